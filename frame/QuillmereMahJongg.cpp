@@ -1,0 +1,5 @@
+#include "frame/QuillmereMahJongg.h"
+
+namespace qm {
+int quillmeremain() { return 0; }
+}
