@@ -1,0 +1,114 @@
+#pragma once
+// The platform layer: the only code that talks to SDL2, libpng, libjpeg, libvorbisfile and the
+// operating system. Free functions; every handle is an int32_t and 0 means none; every call
+// accepts a null or stale handle and then does nothing.
+#include <cstdint>
+#include <string>
+
+namespace pf {
+using Image = int32_t;
+using Sound = int32_t;
+using Channel = int32_t;
+using Timer = int32_t;
+using File = int32_t;
+using Lib = int32_t;
+
+// life cycle, console, random numbers, system services
+bool startup();                                   // cwd = program folder, env, clock, SDL core, hints
+void shutdown();                                  // stop audio, close display
+void print(const std::string& line);              // stdout line, flushed
+bool singleinstance(const std::string& name);     // false: another copy holds it
+std::string specialfolder(int csidl);             // 35 -> save root + '/', or ""
+Lib libopen(const std::string& name);             // "power2.dll" -> <progdir>/power2.so; 0 if missing
+void* libsymbol(Lib lib, const std::string& name);  // tries name, then undecorated
+int32_t millisecs();
+void seedrand(int64_t seed);
+int rnd(int lo, int hi);                          // inclusive
+
+// display and window
+enum { dspwindow = 0, dspfullscreen = 1 };
+void settitle(const std::string& title);
+bool opendisplay(int mode);                       // first call creates; later calls switch; images survive
+int displaymode();
+int32_t windowhandle();                           // X11 window id or 0
+void minimisewindow();
+void enableminimise();                            // nothing to do on Linux
+bool seticon(const std::string& icofile);
+void showpointer(bool on);
+void movepointer(int canvasx, int canvasy);
+
+// 2D drawing: images, strips, sticky state, overlap
+enum { imgfilter = 1, imgmask = 2, imgdefault = 3 };
+enum { blendsolid = 1, blendmask = 2, blendalpha = 3, blendlight = 4 };
+Image loadimage(const std::string& path, int flags = imgdefault);
+Image loadstrip(const std::string& path, int cellw, int cellh, int first, int count, int flags = imgdefault);
+void freeimage(Image& img);                       // frees, sets img = 0
+void autocentre(bool on);
+void centrehandle(Image img);
+void sethandle(Image img, float hx, float hy);
+int imagewidth(Image img);
+int imageheight(Image img);                       // cell size for strips
+void setmaskcolour(int r, int g, int b);
+void maskcolour(int& r, int& g, int& b);
+void setblend(int mode);
+int blend();
+void setalpha(float a);                           // stored unclamped
+float alpha();
+void setcolour(int r, int g, int b);              // stored unclamped, clamped at draw
+int colourred();
+int colourgreen();
+int colourblue();
+void setscale(float sx, float sy);
+void setrotation(float degrees);
+void setviewport(int x, int y, int w, int h);     // clip on the canvas
+void drawimage(Image img, float x, float y, int frame = 0);
+bool overlap(Image a, float ax, float ay, int aframe,
+             Image b, float bx, float by, int bframe);  // alpha >= 128, current scale/rotation
+void clear();                                     // canvas to black
+bool present();                                   // false: display lost for good, or test frame limit reached
+
+// audio
+Sound loadsound(const std::string& path, bool loop);  // decoded whole; 0 on failure
+void freesound(Sound& s);
+Channel playsound(Sound s);                       // at once, new channel
+Channel cuesound(Sound s);                        // new channel, paused
+void pausechannel(Channel c);
+void resumechannel(Channel c);                    // does nothing once stopped
+void stopchannel(Channel c);
+bool channelplaying(Channel c);                   // false if paused/stopped/ended
+void channelvolume(Channel c, float v);           // clamped 0..1
+void channelpan(Channel c, float p);              // clamped -1..1
+
+// input
+void pollinput();                                 // drain system events into the input state
+void mouseclient(int& x, int& y);                 // window: client px; full screen: canvas px
+int mousehits(int button);                        // 1 left, 2 right; presses since last call, resets
+bool mousedown(int button);
+bool keydown(int vk);                             // 13, 27, 32, 112..115
+int nextchar();                                   // UTF-16 unit incl. 8, 9, 13, 27; 0 = empty
+void flushkeys();                                 // held keys, key hits, typed queue (not the mouse)
+bool closerequested();                            // resets on read
+enum { appnone = 0, appsuspend = 1, appresume = 2 };
+int nextappevent();
+
+// timers and clock
+Timer createtimer(int hz);
+int timerticks(Timer t);
+int waittimer(Timer t);                           // ticks since the previous wait (>= 1)
+
+// files (8-bit text, LE int32; relative to the program folder, case-insensitive under data/)
+std::string resolvepath(const std::string& path);
+bool direxists(const std::string& path);
+bool makedirs(const std::string& path);
+File openread(const std::string& path);           // 0 if it cannot be opened
+File openwrite(const std::string& path);          // temp file, renamed into place by closefile
+bool endoffile(File f);
+int32_t readint(File f);                          // 0 past the end
+int readbyte(File f);
+std::string readbytes(File f, int n);
+std::string readline(File f);                     // to LF, CR dropped; "" past the end
+void writeint(File f, int32_t v);
+void writebytes(File f, const std::string& bytes);
+void writeline(File f, const std::string& line);  // adds CR LF
+bool closefile(File f);                           // false: the old file is kept intact
+}  // namespace pf
