@@ -48,4 +48,7 @@ bool readwindow(std::vector<uint8_t>& rgba, int& w, int& h);  // the scaled wind
 bool audiodevice();                               // true when a real device is open
 int liveimages();                                 // images currently loaded
 int livechannels();                               // channels not yet ended or stopped
+void nopowerfake();                               // libopen looks for the real library again
+void releaseinstance(const std::string& name);    // drops this process's single-instance lock
+void failwrites(bool on);                         // closefile fails as a full disk would
 }  // namespace pf::test
