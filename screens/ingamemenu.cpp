@@ -1,6 +1,7 @@
 #include "screens/ingamemenu.h"
 
 namespace qm {
+int layer = 0;
 int ingame = 0;
 int ingamedir = 0;
 int ingameshow = 0;

@@ -32,6 +32,12 @@ inline constexpr int popskipfull = 553;
 inline constexpr int popstoneset = 554;
 inline constexpr int popswapmatch3help = 555;
 
+// Input layer: the host screens set `layer` to layer2 while a pop-up shows and to layer1 otherwise;
+// a widget reacts only on its own layer.
+inline constexpr int layer1 = 1;
+inline constexpr int layer2 = 2;
+extern int layer;
+
 extern int ingame;            // fade step 0..16; 0 no pop-up, 16 fully open
 extern int ingamedir;         // 1 opening, 2 closing
 extern int ingameshow;        // number of the open pop-up, 0 none
