@@ -40,7 +40,6 @@ void makewin() {}
 void makelose() {}
 void losereset() {}
 
-int playerpu[17][8] = {};
 int pux[5] = {};
 int puy[5] = {};
 int purun[5] = {};
