@@ -42,6 +42,7 @@ void losereset() {}
 
 int pux[5] = {};
 int puy[5] = {};
+int playerpu[17][8] = {};
 int purun[5] = {};
 int purunning = 0;
 int puenabled[5] = {};

@@ -49,7 +49,8 @@ void losereset();
 
 // ---- power-up gauges, holders and the four power-ups -----------------------------------------
 
-// The gauges playerpu[slot][n] live with the player profiles (records/playerstuff.h).
+// Gauge of power-up n = 1..4 per player slot: 0 empty, 1..79 charging, 10000 ready; not stored.
+extern int playerpu[17][8];
 extern int pux[5];       // holder centres 224, 377, 665, 812
 extern int puy[5];       // 838 at level start, eased to 701
 extern int purun[5];     // run state per power-up, 0 idle
