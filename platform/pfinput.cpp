@@ -196,6 +196,7 @@ void feedkey(int vk, bool down) { key(vk, down); }
 void feedtext(const std::u16string& text) {
   for (char16_t c : text) typed.push_back(c);
 }
+void feedutf8(const std::string& text) { utf8text(text.c_str()); }
 void feedappevent(int ev) {
   if (ev == appsuspend || ev == appresume) appevent(ev);
 }

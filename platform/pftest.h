@@ -19,6 +19,7 @@ void feedmousemove(int clientx, int clienty);
 void feedbutton(int button, bool down);
 void feedkey(int vk, bool down);
 void feedtext(const std::u16string& text);
+void feedutf8(const std::string& text);           // as the system's text input delivers it
 void feedappevent(int ev);                        // appsuspend / appresume
 void feedclose();
 void setpowervalue(int value);                    // stands in for the power library's poll
