@@ -398,8 +398,10 @@ void manager() {
 void newplayer() {
   bool act = acting();
   const bool named = validslot(aktplayer);
-  // Keys typed before the pop-up opened belong to the screen below it.
-  if (frame != newplayerframe + 1 && frame != newplayerframe)
+  // Keys typed before the pop-up opened belong to the screen below it: the queue is emptied on
+  // the pop-up's first frame, whether it fades in or was switched to from another pop-up.
+  bool opening = ingamedir == 1 && ingame <= 2;
+  if (opening || (frame != newplayerframe + 1 && frame != newplayerframe))
     while (pf::nextchar() != 0) {
     }
   newplayerframe = frame;
