@@ -264,8 +264,12 @@ TEST_F(Popups, ManagerListsTwelveRowsByPoints) {
   EXPECT_EQ(qm::aktplayer, qm::entry[1]);
   // A row click changes the player at once; only OK writes the settings.
   EXPECT_EQ(settingsplayer(), -1);
+  // With eleven rows and more the lower rows lie over the buttons and take their clicks first.
   clickat(512, 558);
-  EXPECT_EQ(settingsplayer(), qm::entry[1]);
+  EXPECT_EQ(qm::aktplayer, qm::entry[11]);
+  EXPECT_EQ(qm::ingamedir, 1);
+  clickat(512, 575);  // the OK button's strip below row 11
+  EXPECT_EQ(settingsplayer(), qm::entry[11]);
   EXPECT_EQ(qm::ingamedir, 2);
 }
 

@@ -83,10 +83,10 @@ TEST(Profiles, FullProfileRoundTrip) {
   rt::resetrecords(s);
   qm::loadplayers(9999);
   fillprofile(6);
-  qm::player[6] = u" B\u00e4\u0410 ";  // blanks around, a Latin-1 letter, a code above 255
+  qm::player[6] = u" B\u0410\u00e4 ";  // blanks around, a code above 255, a Latin-1 letter
   std::vector<int> stored = snapshot(6);
   qm::saveplayer(6);
-  EXPECT_EQ(qm::player[6], u" B\u00e4\u0410 ");  // the name in memory is left as it is
+  EXPECT_EQ(qm::player[6], u" B\u0410\u00e4 ");  // the name in memory is left as it is
 
   std::string b = rt::bytes(pfile(6));
   ASSERT_EQ(b.size(), 3224u + 3);
@@ -99,13 +99,13 @@ TEST(Profiles, FullProfileRoundTrip) {
   EXPECT_EQ(rt::intat(b, 3188), 8);
   EXPECT_EQ(rt::intat(b, 3192 + 4 * 3), 90);                         // power-up 4
   EXPECT_EQ(rt::intat(b, 3220), 3);
-  EXPECT_EQ(b.substr(3224), std::string("B\xe4\x10"));
+  EXPECT_EQ(b.substr(3224), std::string("B\x10\xe4"));
 
   qm::deleteplayer(6);
   qm::playerrealoffsety[6] = 0;
   qm::loadplayers(0);
   EXPECT_EQ(snapshot(6), stored);
-  EXPECT_EQ(qm::player[6], u"B\u00e4\u0010");
+  EXPECT_EQ(qm::player[6], u"B\u0010\u00e4");
   for (int n : {1, 5, 7, 15}) EXPECT_EQ(qm::player[n], u"") << n;
 }
 
