@@ -5,6 +5,8 @@
 #include "frame/fader.h"
 #include "frame/powerdllloader.h"
 #include "mahjongg/game.h"
+#include "records/gamestuff.h"
+#include "records/playerstuff.h"
 
 namespace qm {
 // ---- start-up, main loop, frame dispatcher --------------------------------------------------
@@ -67,6 +69,19 @@ void instmain() {
   testpowerdll();
   if (virginizer == 1) savesettings(1);
   loadsettings();
+  if (virginizer == 1) {
+    loadplayers(def);
+    loadbesttimes(def);
+  } else {
+    loadplayers(0);
+    loadbesttimes(0);
+  }
+  // A current slot whose profile has no name is no player (a new-player pop-up left open when
+  // the settings were saved).
+  if (aktplayer > -1 && trimtext(player[aktplayer]).empty()) {
+    pf::print("settings.txt: player slot " + std::to_string(aktplayer) + " is empty, no current player");
+    aktplayer = -1;
+  }
   pause = -1;
   frame = 0;
   mouseok = 0;
@@ -165,6 +180,7 @@ void inputter() {
   if (SuspendedEvent == 1 && pause == -1) {
     SuspendedEvent = 2;
     pause = 1;
+    if (aktplayer > -1 && (show == game || show <= 0)) saveplayer(aktplayer);
     savesettings(0);
     ccMinimiseWindow(WindowHandle);
     if (musicchannel != 0) pf::pausechannel(musicchannel);
