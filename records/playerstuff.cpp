@@ -43,7 +43,6 @@ int playermover2[17];
 int playeraltmover1[17];
 int playeraltmover2[17];
 int playerpusoll[17][8];
-int playerpu[17][8];
 
 int adventure = 0;
 int entry[16];

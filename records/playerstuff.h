@@ -53,8 +53,7 @@ extern int playermover2[17];
 extern int playeraltmover1[17];
 extern int playeraltmover2[17];
 extern int playerpusoll[17][8];      // charge target of power-ups 1..7 (1..4 used)
-// Power-up gauges of each slot during a level; not stored.
-extern int playerpu[17][8];
+// The power-up gauges playerpu belong to the level screen (mahjongg/game.h); they are not stored.
 
 // 1 once an adventure was started in this run (a level then saves its board as resumable).
 extern int adventure;
