@@ -40,9 +40,9 @@ void makewin() {}
 void makelose() {}
 void losereset() {}
 
-int playerpu[17][8] = {};
 int pux[5] = {};
 int puy[5] = {};
+int playerpu[17][8] = {};
 int purun[5] = {};
 int purunning = 0;
 int puenabled[5] = {};
