@@ -178,5 +178,9 @@ TEST(Music, PausesOnSuspendAndResumesAfterTheClick) {
   EXPECT_FALSE(pf::channelplaying(musicchannel));
   qmh::click(qmh::frame() + 1, 10, 10);
   frames(1);
+  EXPECT_EQ(qm::pause, -1);
+  // The music manager runs before the overlay, so the music comes back with the next frame.
+  EXPECT_FALSE(pf::channelplaying(musicchannel));
+  frames(1);
   EXPECT_TRUE(pf::channelplaying(musicchannel));
 }
