@@ -258,9 +258,13 @@ void loadsettings() {
     pf::print("settings.txt missing: the default settings are written");
     savesettings(1);
     f = pf::openread(path);
+    if (f == 0) {
+      musiklaut = musiklautsoll;
+      return;
+    }
   }
   for (Setting& s : settings) {
-    std::string line = f != 0 ? pf::readline(f) : std::string();
+    std::string line = pf::readline(f);
     if (textisnumber(line) == 1) {
       *s.value = texttoint(line);
     } else {
@@ -268,7 +272,7 @@ void loadsettings() {
       *s.value = s.standard;
     }
   }
-  if (f != 0) pf::closefile(f);
+  pf::closefile(f);
   checksettings();
   musiklaut = musiklautsoll;
 }
