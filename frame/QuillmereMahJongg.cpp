@@ -323,12 +323,6 @@ int opendisplaymode(int full) {
   pf::print("no display could be opened");
   return -1;
 }
-
-void afterdisplay() {
-  WindowHandle = pf::windowhandle();
-  if (DllHandle != 0 && InstallWndProc != nullptr) InstallWndProc(WindowHandle);
-  ccSetIcon("icon32.ico", WindowHandle);
-}
 }  // namespace
 
 void instgraphic() {
@@ -338,17 +332,16 @@ void instgraphic() {
     return;
   }
   fullscreen = m;
-  afterdisplay();
+  WindowHandle = pf::windowhandle();
+  if (DllHandle != 0 && InstallWndProc != nullptr) InstallWndProc(WindowHandle);
+  ccSetIcon("icon32.ico", WindowHandle);
 }
 
 void togglefullscreen() {
   pause = 1;
-  int m = opendisplaymode(fullscreen == 1 ? 0 : 1);
-  if (m < 0) {
-    close = 1;
-    return;
-  }
-  fullscreen = m;
-  afterdisplay();
+  // The other mode goes through the same set-up as at start-up: window handle, power library,
+  // icon. Every image stays loaded across the switch.
+  fullscreen = fullscreen == 1 ? 0 : 1;
+  instgraphic();
 }
 }  // namespace qm
