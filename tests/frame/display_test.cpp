@@ -75,6 +75,7 @@ TEST(Power, EachNewReportSuspendsOnce) {
   qmh::Session session;
   framefix::resetglobals();
   makepath();
+  pf::test::setpowervalue(0);  // stands in for the library
   loadpowerdll();
   ASSERT_NE(DllHandle, 0);
   auto frames = [](int n) { qmh::run(n, [](int) { inputter(); doall(); }, false); };
@@ -105,4 +106,5 @@ TEST(Power, EachNewReportSuspendsOnce) {
   DllHandle = 0;
   GetPowerChangeIdentifier = nullptr;
   InstallWndProc = nullptr;
+  pf::test::nopowerfake();
 }
