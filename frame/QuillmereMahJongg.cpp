@@ -82,12 +82,6 @@ void instmain() {
     loadplayers(0);
     loadbesttimes(0);
   }
-  // A current slot whose profile has no name is no player (a new-player pop-up left open when
-  // the settings were saved).
-  if (aktplayer > -1 && trimtext(player[aktplayer]).empty()) {
-    pf::print("settings.txt: player slot " + std::to_string(aktplayer) + " is empty, no current player");
-    aktplayer = -1;
-  }
   pause = -1;
   frame = 0;
   mouseok = 0;

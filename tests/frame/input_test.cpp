@@ -187,3 +187,26 @@ TEST_F(Suspend, ARequestWhilePausedStaysPendingUntilTheReturn) {
   EXPECT_EQ(SuspendedEvent, 0);
   EXPECT_EQ(qm::pause, 1);
 }
+
+TEST_F(Suspend, TheCurrentPlayerIsSavedExceptOnTheMapAndInAStory) {
+  struct Case {
+    int show;
+    bool saved;
+  } cases[] = {{zuvo, true}, {loadd, true}, {menu, true}, {game, true},
+               {adventuremap, false}, {story, false}};
+  player[3] = u"Anna";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.show);
+    std::string file = userpath + "players3.ppp";
+    std::remove(file.c_str());
+    aktplayer = 3;
+    qm::show = c.show;
+    qm::pause = -1;
+    SuspendedEvent = 0;
+    qmh::appevent(qmh::frame() + 1, pf::appsuspend);
+    frames(1);
+    EXPECT_EQ(SuspendedEvent, 2);
+    EXPECT_EQ(qmh::readfile(file).empty(), !c.saved);
+    EXPECT_NE(settings().find("\r\n3\r\n"), std::string::npos);
+  }
+}
