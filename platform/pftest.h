@@ -19,6 +19,7 @@ void feedmousemove(int clientx, int clienty);
 void feedbutton(int button, bool down);
 void feedkey(int vk, bool down);
 void feedtext(const std::u16string& text);
+void feedutf8(const std::string& text);           // as the system's text input delivers it
 void feedappevent(int ev);                        // appsuspend / appresume
 void feedclose();
 void setpowervalue(int value);                    // stands in for the power library's poll
@@ -48,4 +49,7 @@ bool readwindow(std::vector<uint8_t>& rgba, int& w, int& h);  // the scaled wind
 bool audiodevice();                               // true when a real device is open
 int liveimages();                                 // images currently loaded
 int livechannels();                               // channels not yet ended or stopped
+void nopowerfake();                               // libopen looks for the real library again
+void releaseinstance(const std::string& name);    // drops this process's single-instance lock
+void failwrites(bool on);                         // closefile fails as a full disk would
 }  // namespace pf::test

@@ -64,8 +64,8 @@ Session::Session(int mode) {
   pf::test::setframecost(0);
   pf::test::setframelimit(0);
   pf::test::setrender(true);
-  pf::test::setpowervalue(0);
-  if (pf::displaymode() != mode || pf::windowhandle() == 0) pf::opendisplay(mode);
+  pf::test::nopowerfake();
+  if (!pf::displayopen() || pf::displaymode() != mode) pf::opendisplay(mode);
   pf::test::resetinput();
   pf::test::resetdrawstate();
   pf::test::clearsoundlog();
