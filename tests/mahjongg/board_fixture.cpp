@@ -47,6 +47,8 @@ void resetboard() {
   mahjonggset[1] = 1;
   fadecolor = 256;
   for (int p = 0; p <= 7; ++p) playerpusoll[1][p] = 0;
+  playerskipfill[1] = 0;
+  adload[1] = 0;
 }
 
 int addpx(int x, int y, int e, int kind) {
