@@ -111,3 +111,19 @@ TEST(Program, TheLoopRunsAtFiftyFramesASecondAndTheFaderEndsIt) {
   EXPECT_EQ(fps, 50);
   EXPECT_EQ(qmh::readfile(userpath + "settings.txt").size(), 23u);
 }
+
+TEST(FrameCounters, MusicManagerWaitsThirtyFramesAndALongStartGivesOneFrame) {
+  qmh::Session session;
+  framefix::resetglobals();
+  show = 99;
+  musiklaut = 0;
+  musiklautsoll = 280;
+  pf::test::advance(5000);  // a start-up that loaded for five seconds
+  doall();
+  EXPECT_EQ(frame, 1);
+  EXPECT_EQ(fps, 1);
+  for (int f = 2; f <= 30; ++f) doall();
+  EXPECT_EQ(musiklaut, 0);
+  doall();
+  EXPECT_EQ(musiklaut, 5);
+}
