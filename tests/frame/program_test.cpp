@@ -87,6 +87,7 @@ TEST(Program, ASecondCopyEndsAtOnceAndSilently) {
   EXPECT_EQ(r.out, "");
   struct stat st;
   EXPECT_NE(stat((qmh::dir() + "/data/dovevevozad").c_str(), &st), 0);
+  pf::test::releaseinstance("mj1");
 }
 
 TEST(Program, TheLoopRunsAtFiftyFramesASecondAndTheFaderEndsIt) {

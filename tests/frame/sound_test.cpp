@@ -127,15 +127,18 @@ TEST(MusicVolume, FollowsThePictureExceptBetweenScreensSharingTheTitle) {
 TEST(Music, IsCuedPausedAndStartsOnceTheGameRuns) {
   qmh::Session session;
   framefix::resetglobals();
-  std::filesystem::create_directories("data/music");
-  ASSERT_TRUE(qmh::writewav("data/music/qmtest-frame.wav", qmh::tone(300)));
+  // The title is read from a data folder of the test's own, not from the generated one.
+  std::filesystem::path home = std::filesystem::current_path();
+  std::filesystem::create_directories(qmh::path("data/music"));
+  ASSERT_TRUE(qmh::writewav(qmh::path("data/music/qmtest-frame.wav"), qmh::tone(300)));
+  std::filesystem::current_path(qmh::dir());
   show = menu;
   showalt = menu;
   fadeshow = game;
   musiklaut = musiklautsoll = 140;
   qm::pause = 1;
   playmusic("qmtest-frame.wav");
-  std::remove("data/music/qmtest-frame.wav");
+  std::filesystem::current_path(home);
   pf::Channel c = musicchannel;
   ASSERT_NE(c, 0);
   EXPECT_EQ(ops(pf::test::soundcue).size(), 1u);
@@ -183,4 +186,38 @@ TEST(Music, PausesOnSuspendAndResumesAfterTheClick) {
   EXPECT_FALSE(pf::channelplaying(musicchannel));
   frames(1);
   EXPECT_TRUE(pf::channelplaying(musicchannel));
+}
+
+TEST(InitSound, LoadsEverySlotWithAFileOnlyWhenTheProbeLoads) {
+  qmh::Session session;
+  framefix::resetglobals();
+  std::filesystem::path home = std::filesystem::current_path();
+  std::filesystem::create_directories(qmh::path("data/sound"));
+  const char* files[] = {"mark1", "mark2", "turnup", "turndown", "bell1", "shuffle", "hint", "failure",
+                         "gamebutt1", "mo", "bomb", "pucollect", "colorer", "flash", "match",
+                         "puready", "enterping", "pucollect2", "contact2", "explosion", "putime", "lose",
+                         "puhit", "takepu", "partflies2", "glitter", "laypart", "pustart", "stone2",
+                         "butt", "door", "timealarm", "moss2", "mmh1", "select", "hehe", "pufull",
+                         "puno", "cash", "build", "match3turnup"};
+  std::vector<int16_t> click = qmh::tone(10);
+  for (const char* f : files)
+    ASSERT_TRUE(qmh::writeogg(qmh::path(std::string("data/sound/") + f + ".ogg"), click));
+  std::filesystem::current_path(qmh::dir());
+  for (pf::Sound& s : sound) s = 0;
+
+  initsound();  // no "button1.ogg": no effect at all
+  EXPECT_EQ(soundpossible, 0);
+  for (int t = 0; t <= 50; ++t) EXPECT_EQ(sound[t], 0) << t;
+
+  ASSERT_TRUE(qmh::writeogg(qmh::path("data/sound/button1.ogg"), click));
+  initsound();
+  std::filesystem::current_path(home);
+  EXPECT_EQ(soundpossible, 1);
+  int loaded = 0;
+  for (int t = 0; t <= 50; ++t) loaded += sound[t] != 0;
+  EXPECT_EQ(loaded, 44);
+  for (int t : {0, soundwin, soundnewbest, soundph, soundblubber2, 49, 50}) EXPECT_EQ(sound[t], 0) << t;
+  EXPECT_NE(sound[sounddo2], 0);
+  EXPECT_NE(sound[soundpuzzlematch], 0);
+  for (pf::Sound& s : sound) pf::freesound(s);
 }
