@@ -47,6 +47,8 @@ void resetboard() {
   mahjonggset[1] = 1;
   fadecolor = 256;
   for (int p = 0; p <= 7; ++p) playerpusoll[1][p] = 0;
+  playerskipfill[1] = 0;
+  adload[1] = 0;
 }
 
 int addpx(int x, int y, int e, int kind) {
@@ -70,7 +72,8 @@ void loadtestimages() {
   qmh::writepng(qmh::path("probe.png"), 3, 3, probe, true);
   pf::Image t = pf::loadimage(qmh::path("tile.png"));
   pf::sethandle(t, 0, 0);
-  for (int k = 0; k <= 28; ++k) ddmjstone[1][k] = t;
+  for (int s = 1; s <= 3; ++s)
+    for (int k = 0; k <= 28; ++k) ddmjstone[s][k] = t;
   ddcoll = pf::loadimage(qmh::path("probe.png"));
   pf::sethandle(ddcoll, 0, 0);
 }

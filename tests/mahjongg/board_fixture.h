@@ -15,7 +15,7 @@ int addpx(int x, int y, int e, int kind);
 // Adds a tile at grid position (gx, gy) on layer e (its home position on the canvas).
 int addgrid(int gx, int gy, int e, int kind);
 
-// Loads opaque 62 x 78 tile images for every kind of set 1 and a 3 x 3 pointer probe (needs a
+// Loads opaque 62 x 78 tile images for every kind of the three sets and a 3 x 3 pointer probe (needs a
 // harness Session: the files go to its folder).
 void loadtestimages();
 

@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
         if ((e.kind == "alpha" || e.kind == "mask" || e.kind == "jpeg") &&
             (argc < 5 || e.path.find(argv[4]) != std::string::npos))
             list.push_back(e);
-    const int cw = 200, ch = 180, cols = 12, label = 22;
+    const bool full = argc > 5;  // review one picture at its own size
+    const int cw = full ? 1034 : 200, ch = full ? 800 : 180, cols = full ? 1 : 12, label = 22;
     int rows = int(list.size() + cols - 1) / cols;
     Canvas sheet(cols * cw, rows * ch);
     cairo_t* cr = sheet.cr;

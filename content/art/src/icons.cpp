@@ -255,7 +255,7 @@ void titlelogo(cairo_t* cr, double cx, double cy, double sc) {
     goldtext(cr, "Quillmere", freeserifbold, 92 * sc, cx, cy - 30 * sc, 4 * sc);
     text(cr, "M A H J O N G", serifbold, 34 * sc, cx, cy + 42 * sc, pal::ivory, 2.5 * sc, pal::ink,
          2 * sc);
-    quill(cr, cx + 150 * sc, cy + 10 * sc, cx + 240 * sc, cy - 110 * sc, 16 * sc, pal::ivory);
+    quill(cr, cx + 232 * sc, cy + 20 * sc, cx + 300 * sc, cy - 95 * sc, 15 * sc, pal::ivory);
     cairo_restore(cr);
 }
 
