@@ -1,5 +1,303 @@
 #include "frame/QuillmereMahJongg.h"
 
+#include "frame/easysound.h"
+#include "frame/eigener_commoncode.h"
+#include "frame/fader.h"
+#include "frame/powerdllloader.h"
+#include "mahjongg/game.h"
+
 namespace qm {
-int quillmeremain() { return 0; }
+// ---- start-up, main loop, frame dispatcher --------------------------------------------------
+std::u16string programmname;
+std::u16string version = u"mj1";
+int close = 0;
+pf::Timer frametimer = 0;
+pf::Timer timetimer = 0;
+pf::Timer fpstimer = 0;
+int virginizer = 0;
+int frame = 0;
+int fpsframes = 0;
+int fpsoldticks = 0;
+int fps = 0;
+int show = 0;
+int showalt = 0;
+int stage = 0;
+int level = 0;
+int pause = 0;
+int mo = 0;
+int moalt = 0;
+
+// ---- input ------------------------------------------------------------------------------------
+int mx = 0, my = 0;
+int fireleft = 0, fireright = 0;
+int leftdown = 0, rightdown = 0;
+int leftdowncount = 0, rightdowncount = 0;
+int enter = 0, esc = 0, space = 0, f1 = 0, f2 = 0, f3 = 0, f4 = 0;
+int mouseok = 0;
+int SuspendedEvent = 0;
+
+// ---- settings and display ---------------------------------------------------------------------
+std::string userpath;
+int fullscreen = 0;
+int aktplayer = 0;
+int sprache = 0;
+int playercursor = 0;
+int32_t WindowHandle = 0;
+
+int quillmeremain() {
+  if (!pf::startup()) return 1;
+  programmname = u"Quillmere Mahjong";
+  pf::settitle(tolatin1(programmname));
+  ccCreateMutex(version);
+  frametimer = pf::createtimer(50);
+  timetimer = pf::createtimer(1);
+  fpstimer = pf::createtimer(1);
+  loadpowerdll();
+  // Every global array of the game is a static array, zero from the start.
+  virginizer = 0;
+  makepath();
+  instmain();
+  sprache = 0;
+  while (close != 1) mainpass();
+  pf::shutdown();
+  return 0;
 }
+
+void instmain() {
+  testpowerdll();
+  if (virginizer == 1) savesettings(1);
+  loadsettings();
+  pause = -1;
+  frame = 0;
+  mouseok = 0;
+  pf::seedrand(pf::millisecs());
+  instgraphic();
+  fadecolor = 0;
+  fpsoldticks = pf::timerticks(fpstimer);
+}
+
+void mainpass() {
+  pf::clear();
+  inputter();
+  doall();
+  // The platform reports a display it cannot restore (or a test's frame limit) this way; the
+  // loop then ends in order after this frame.
+  if (!pf::present()) close = 1;
+  pf::waittimer(frametimer);
+}
+
+void fpstime() {
+  fpsframes += 1;
+  int t = pf::timerticks(fpstimer);
+  if (t > fpsoldticks) {
+    fpsoldticks = t;
+    fps = fpsframes;
+    fpsframes = 0;
+  }
+}
+
+void doall() {
+  pf::setviewport(0, 0, 1024, 768);
+  fpstime();
+  frame += 1;
+  fading();
+  stage = 1;
+  switch (show) {
+    case game: showgame(); break;
+    default: break;
+  }
+  // While the window is minimised after a suspend no set-up may resume the game behind the
+  // player's back.
+  if (SuspendedEvent == 2) pause = 1;
+  if (frame > 30) sounds();
+  if (SuspendedEvent == 0 && pause == 1 && show != loadd && show != zuvo) {
+    // The overlay acts on one single click only; the click is left for whoever reads it next.
+    if (fireleft == 1) pause = -1;
+  }
+  moalt = mo;
+  if (mo == 0 && winrun > 290) mo = 1;
+  if (moalt == 0 && mo == 1 && playercursor == -1) pf::showpointer(true);
+}
+
+// ---- input polling and suspend ----------------------------------------------------------------
+void inputter() {
+  fireleft = 0;
+  fireright = 0;
+  leftdown = 0;
+  rightdown = 0;
+  pf::pollinput();
+  if (mouseok == 1) {
+    pf::mouseclient(mx, my);
+    fireleft = pf::mousehits(1);
+    fireright = pf::mousehits(2);
+    leftdown = pf::mousedown(1) ? 1 : 0;
+    rightdown = pf::mousedown(2) ? 1 : 0;
+    leftdowncount = leftdown == 1 ? leftdowncount + 1 : 0;
+    rightdowncount = rightdown == 1 ? rightdowncount + 1 : 0;
+    if (fullscreen == 0) {
+      // The single-precision factor lies just below 1.28; the product is taken in double
+      // precision, so the client point (400, 300) gives (511, 383).
+      mx = int(double(mx) * double(1.28f));
+      my = int(double(my) * double(1.28f));
+    }
+  }
+  enter = esc = space = f3 = f2 = f1 = f4 = 0;
+  if (pf::keydown(13)) enter = 1;
+  if (pf::keydown(27)) esc = 1;
+  if (pf::keydown(32)) space = 1;
+  if (pf::keydown(114)) f3 = 1;
+  if (pf::keydown(113)) f2 = 1;
+  if (pf::keydown(112)) f1 = 1;
+  if (pf::keydown(115)) f4 = 1;
+  if (pf::closerequested()) {
+  }
+  for (int e = pf::nextappevent(); e != pf::appnone; e = pf::nextappevent()) {
+    if (e == pf::appsuspend) SuspendedEvent = 1;
+    else if (e == pf::appresume) SuspendedEvent = 0;
+  }
+  if (DllHandle != 0 && GetPowerChangeIdentifier != nullptr) {
+    // Only a new report suspends: a library that keeps returning the same non-zero value would
+    // otherwise minimise the game again on every return.
+    int v = GetPowerChangeIdentifier();
+    if (v != 0 && v != PowerState) SuspendedEvent = 1;
+    PowerState = v;
+  }
+  if (SuspendedEvent == 1 && pause == -1) {
+    SuspendedEvent = 2;
+    pause = 1;
+    savesettings(0);
+    ccMinimiseWindow(WindowHandle);
+    if (musicchannel != 0) pf::pausechannel(musicchannel);
+  }
+  if (SuspendedEvent == 2) pause = 1;
+}
+
+// ---- save folder and settings -----------------------------------------------------------------
+namespace {
+struct Setting {
+  const char* name;
+  int* value;
+  int standard;
+};
+Setting settings[6] = {
+    {"fullscreen", &fullscreen, 1}, {"musiklautsoll", &musiklautsoll, 280},
+    {"soundlaut", &soundlaut, 280}, {"aktplayer", &aktplayer, -1},
+    {"sprache", &sprache, 0},       {"playercursor", &playercursor, 1},
+};
+
+void correct(Setting& s, int to) {
+  pf::print("settings.txt: " + std::string(s.name) + " " + std::to_string(*s.value) + " corrected to " +
+            std::to_string(to));
+  *s.value = to;
+}
+}  // namespace
+
+void makepath() {
+  virginizer = 0;
+  userpath = ccGetSpecialFolder(35);
+  userpath += "dovevevozad/" + tolatin1(programmname) + "-v-0-0-2/";
+  if (!pf::direxists(userpath)) {
+    if (!pf::makedirs(userpath)) pf::print("could not create the save folder " + userpath);
+    virginizer = 1;
+  }
+}
+
+void loadsettings() {
+  std::string path = userpath + "settings.txt";
+  pf::File f = pf::openread(path);
+  if (f == 0) {
+    // A save folder without its settings (an interrupted first run, a deleted file) starts from
+    // the defaults and writes them at once.
+    pf::print("settings.txt missing: the default settings are written");
+    savesettings(1);
+    f = pf::openread(path);
+  }
+  for (Setting& s : settings) {
+    std::string line = f != 0 ? pf::readline(f) : std::string();
+    if (textisnumber(line) == 1) {
+      *s.value = texttoint(line);
+    } else {
+      pf::print("settings.txt: no value for " + std::string(s.name) + ", using " + std::to_string(s.standard));
+      *s.value = s.standard;
+    }
+  }
+  if (f != 0) pf::closefile(f);
+  checksettings();
+  musiklaut = musiklautsoll;
+}
+
+void checksettings() {
+  Setting& full = settings[0];
+  if (*full.value != 0 && *full.value != 1) correct(full, 1);
+  for (int i = 1; i <= 2; ++i) {
+    Setting& v = settings[i];
+    if (*v.value < 0) correct(v, 0);
+    if (*v.value > 280) correct(v, 280);
+  }
+  Setting& akt = settings[3];
+  if (*akt.value != -1 && (*akt.value < 1 || *akt.value > 15)) correct(akt, -1);
+  Setting& spr = settings[4];
+  if (*spr.value != english && *spr.value != deutsch) correct(spr, english);
+  Setting& cur = settings[5];
+  if (*cur.value != 1 && *cur.value != -1) correct(cur, 1);
+}
+
+void savesettings(int how) {
+  if (how == 1) {
+    for (Setting& s : settings) *s.value = s.standard;
+  }
+  pf::File f = pf::openwrite(userpath + "settings.txt");
+  if (f == 0) {
+    pf::print("settings.txt could not be written in " + userpath);
+    return;
+  }
+  for (Setting& s : settings) pf::writeline(f, std::to_string(*s.value));
+  if (!pf::closefile(f)) pf::print("settings.txt could not be written in " + userpath);
+}
+
+// ---- display ----------------------------------------------------------------------------------
+namespace {
+// Opens the given mode; when it cannot be opened the other one is tried, so the game never draws
+// to a display that does not exist. Returns the mode that opened, or -1.
+int opendisplaymode(int full) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    int want = attempt == 0 ? full : 1 - full;
+    if (pf::opendisplay(want == 1 ? pf::dspfullscreen : pf::dspwindow)) {
+      if (want == 0) ccEnableMinimize(pf::windowhandle());
+      if (attempt == 1) pf::print(want == 1 ? "the window did not open: full screen instead"
+                                            : "full screen did not open: the window instead");
+      return want;
+    }
+  }
+  pf::print("no display could be opened");
+  return -1;
+}
+
+void afterdisplay() {
+  WindowHandle = pf::windowhandle();
+  if (DllHandle != 0 && InstallWndProc != nullptr) InstallWndProc(WindowHandle);
+  ccSetIcon("icon32.ico", WindowHandle);
+}
+}  // namespace
+
+void instgraphic() {
+  int m = opendisplaymode(fullscreen == 0 ? 0 : 1);
+  if (m < 0) {
+    close = 1;
+    return;
+  }
+  fullscreen = m;
+  afterdisplay();
+}
+
+void togglefullscreen() {
+  pause = 1;
+  int m = opendisplaymode(fullscreen == 1 ? 0 : 1);
+  if (m < 0) {
+    close = 1;
+    return;
+  }
+  fullscreen = m;
+  afterdisplay();
+}
+}  // namespace qm

@@ -1,5 +1,79 @@
 #pragma once
-// Main body of the game: start-up, the main loop and the frame dispatcher.
+// Main body of the game: start-up, the main loop and the frame dispatcher, input polling and
+// suspend, the save folder and "settings.txt", the display set-up and the full-screen switch.
+#include <cstdint>
+#include <string>
+
+#include "platform/pf.h"
+
 namespace qm {
-int quillmeremain();
-}
+// ---- screen codes ---------------------------------------------------------------------------
+constexpr int zuvo = -2;          // publisher splash page
+constexpr int loadd = -1;         // loading screen
+constexpr int menu = 0;           // main menu
+constexpr int game = 12;          // a level
+constexpr int adventuremap = 13;  // adventure map
+constexpr int story = 15;         // picture story
+constexpr int exxx = -999;        // as a fade target: end of the program
+constexpr int def = 9999;         // tells the record loaders to write fresh files first
+
+// language values of the settings file
+constexpr int english = 0;
+constexpr int deutsch = 1;
+
+// ---- start-up, main loop, frame dispatcher --------------------------------------------------
+extern std::u16string programmname;  // "Quillmere Mahjong": window title, part of the save folder
+extern std::u16string version;       // "mj1": edition code, name of the single-instance guard
+extern int close;                    // 1 ends the main loop after the current frame
+extern pf::Timer frametimer;         // 50 Hz, paces the main loop
+extern pf::Timer timetimer;          // 1 Hz, the level clock
+extern pf::Timer fpstimer;           // 1 Hz, the frame-rate counter
+extern int virginizer;               // 1 when the save folder was created during this start
+extern int frame;                    // frames since start-up
+extern int fpsframes;                // frames counted since fps was last set
+extern int fpsoldticks;              // fpstimer's tick count when fps was last set
+extern int fps;                      // frames counted in the last second
+extern int show;                     // current screen code
+extern int showalt;                  // previous screen code, recorded by the screen set-ups
+extern int stage;                    // the current player's stage, refreshed every frame
+extern int level;                    // the level being played
+extern int pause;                    // -1 running, 1 paused
+extern int mo;                       // 1 for good once a pop-up or a late win frame was seen
+extern int moalt;                    // mo at the start of this frame's cursor step
+
+int quillmeremain();  // the program: start-up, the frame loop, the end
+void instmain();      // second half of start-up, once the save folder exists
+void mainpass();      // one pass of the frame loop: clear, inputter, doall, present, wait
+void doall();         // one frame after input polling
+void fpstime();       // counts the frame and refreshes fps
+
+// ---- input polling and suspend ----------------------------------------------------------------
+extern int mx, my;                   // pointer on the 1024 x 768 canvas
+extern int fireleft, fireright;      // presses since the previous frame; a consumer sets 0
+extern int leftdown, rightdown;      // button held
+extern int leftdowncount, rightdowncount;  // frames held without a break
+extern int enter, esc, space, f1, f2, f3, f4;  // key held in this frame
+extern int mouseok;                  // 1 once the menu or the map was entered; the mouse is read only then
+extern int SuspendedEvent;           // 0 normal, 1 suspend requested, 2 suspended and not yet active again
+
+void inputter();  // the input poll at the start of every frame
+
+// ---- save folder and settings -----------------------------------------------------------------
+extern std::string userpath;  // the save folder, ending in "/"; files are userpath + name
+extern int fullscreen;        // settings line 1: 1 full screen, 0 the 800 x 600 window
+extern int aktplayer;         // settings line 4: current profile slot 1..15, -1 none
+extern int sprache;           // settings line 5: language value, always 0 after start-up
+extern int playercursor;      // settings line 6: 1 own cursor image, -1 the system pointer
+// settings lines 2 and 3 (musiklautsoll, soundlaut) and musiklaut: see easysound.h
+
+void makepath();              // builds userpath and creates the folder when missing
+void loadsettings();          // reads "settings.txt", corrects bad values, sets musiklaut
+void savesettings(int how);   // how 1 first resets the six settings to their defaults
+void checksettings();         // corrects out-of-range settings, one console line each
+
+// ---- display ----------------------------------------------------------------------------------
+extern int32_t WindowHandle;  // the game window of the last display set-up
+
+void instgraphic();       // opens the display for the current fullscreen
+void togglefullscreen();  // switches to the other mode, pauses; does not save the setting
+}  // namespace qm

@@ -1,38 +1,49 @@
 #include "frame/eigener_commoncode.h"
 
+#include <cstdlib>
+
 #include "platform/pf.h"
 
 namespace qm {
 int Rand(int lo, int hi) { return pf::rnd(lo, hi); }
 
 namespace {
+// Character codes of both string kinds as unsigned values, so Latin-1 letters above 127 are
+// never taken for white space.
+inline int code(char c) { return static_cast<unsigned char>(c); }
+inline int code(char16_t c) { return c; }
+
 template <class S>
-int32_t parseint(const S& s) {
+int32_t parseint(const S& s, int* digits) {
   size_t i = 0;
-  while (i < s.size() && s[i] <= 32) ++i;
+  while (i < s.size() && code(s[i]) <= 32) ++i;
   bool neg = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-    neg = s[i] == '-';
+  if (i < s.size() && (code(s[i]) == '+' || code(s[i]) == '-')) {
+    neg = code(s[i]) == '-';
     ++i;
   }
   int base = 10;
-  if (i < s.size() && s[i] == '%') {
+  if (i < s.size() && code(s[i]) == '%') {
     base = 2;
     ++i;
-  } else if (i < s.size() && s[i] == '$') {
+  } else if (i < s.size() && code(s[i]) == '$') {
     base = 16;
     ++i;
   }
   int64_t v = 0;
+  int n = 0;
   for (; i < s.size(); ++i) {
-    int c = s[i], d;
+    int c = code(s[i]), d;
     if (c >= '0' && c <= '9') d = c - '0';
     else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
     else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
     else break;
     if (d >= base) break;
+    ++n;
+    // Past 2^33 the value saturates anyway; stop growing so 64 bits never overflow.
     if (v < (int64_t(1) << 33)) v = v * base + d;
   }
+  if (digits) *digits = n;
   if (neg) v = -v;
   if (v > INT32_MAX) return INT32_MAX;
   if (v < INT32_MIN) return INT32_MIN;
@@ -42,14 +53,21 @@ int32_t parseint(const S& s) {
 template <class S>
 S trimany(const S& s) {
   size_t b = 0, e = s.size();
-  while (b < e && s[b] <= 32) ++b;
-  while (e > b && s[e - 1] <= 32) --e;
+  while (b < e && code(s[b]) <= 32) ++b;
+  while (e > b && code(s[e - 1]) <= 32) --e;
   return s.substr(b, e - b);
 }
 }  // namespace
 
-int32_t texttoint(const std::string& s) { return parseint(s); }
-int32_t texttoint(const std::u16string& s) { return parseint(s); }
+int32_t texttoint(const std::string& s) { return parseint(s, nullptr); }
+int32_t texttoint(const std::u16string& s) { return parseint(s, nullptr); }
+
+int textisnumber(const std::string& s) {
+  int n = 0;
+  parseint(s, &n);
+  return n > 0 ? 1 : 0;
+}
+
 std::u16string trimtext(const std::u16string& s) { return trimany(s); }
 std::string trimtext(const std::string& s) { return trimany(s); }
 
@@ -66,4 +84,18 @@ std::string tolatin1(const std::u16string& s) {
 }
 
 std::u16string u16(const char* ascii) { return fromlatin1(ascii ? std::string(ascii) : std::string()); }
+
+// ---- system services ------------------------------------------------------------------------
+void ccCreateMutex(const std::u16string& name) {
+  // Ends before any window opens and without a word: the copy already running is the game.
+  if (!pf::singleinstance(tolatin1(name))) std::exit(0);
+}
+
+std::string ccGetSpecialFolder(int folder_id) { return pf::specialfolder(folder_id); }
+
+void ccSetIcon(const std::string& iconname, int32_t) { pf::seticon(iconname); }
+
+void ccMinimiseWindow(int32_t) { pf::minimisewindow(); }
+
+void ccEnableMinimize(int32_t) { pf::enableminimise(); }
 }  // namespace qm

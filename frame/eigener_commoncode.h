@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared by every subsystem: random numbers, text to integer, trimming, the
-// conversion between 8-bit file text and the game's 16-bit strings.
+// conversion between 8-bit file text and the game's 16-bit strings, and the system services of
+// the frame (single-instance guard, special folder, window icon, minimising).
 #include <cstdint>
 #include <string>
 
@@ -8,11 +9,13 @@ namespace qm {
 // Inclusive random range; the generator is seeded from the millisecond clock at start-up.
 int Rand(int lo, int hi);
 
-// Leading white space skipped, optional sign, decimal digits up to the first non-digit;
-// "%" reads binary digits and "$" hexadecimal ones; no digits give 0. Saturates at the 32-bit
-// limits instead of wrapping.
+// Leading white space (codes 32 and below) skipped, optional sign, decimal digits up to the first
+// non-digit; "%" reads binary digits and "$" hexadecimal ones; no digits give 0. Saturates at the
+// 32-bit limits instead of wrapping.
 int32_t texttoint(const std::string& s);
 int32_t texttoint(const std::u16string& s);
+// 1 when texttoint finds at least one digit, so "0" can be told from a damaged line.
+int textisnumber(const std::string& s);
 
 // Removes all leading and trailing characters of code 32 or below.
 std::u16string trimtext(const std::u16string& s);
@@ -22,4 +25,14 @@ std::string trimtext(const std::string& s);
 std::u16string fromlatin1(const std::string& s);
 std::string tolatin1(const std::u16string& s);
 std::u16string u16(const char* ascii);  // literal helper for ASCII texts
+
+// ---- system services ------------------------------------------------------------------------
+// Single-instance guard: when another copy holds `name`, the program ends at once, silently.
+void ccCreateMutex(const std::u16string& name);
+// The base folder of a special folder (35: application data) ending in "/", or "" when unknown.
+std::string ccGetSpecialFolder(int folder_id);
+// Gives the window the first icon of the icon file; a missing or bad file leaves it without one.
+void ccSetIcon(const std::string& iconname, int32_t TheWindow);
+void ccMinimiseWindow(int32_t hWnd);
+void ccEnableMinimize(int32_t hWnd);
 }  // namespace qm

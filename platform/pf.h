@@ -30,6 +30,7 @@ enum { dspwindow = 0, dspfullscreen = 1 };
 void settitle(const std::string& title);
 bool opendisplay(int mode);                       // first call creates; later calls switch; images survive
 int displaymode();
+bool displayopen();                               // a window exists
 int32_t windowhandle();                           // X11 window id or 0
 void minimisewindow();
 void enableminimise();                            // nothing to do on Linux
@@ -48,6 +49,7 @@ void centrehandle(Image img);
 void sethandle(Image img, float hx, float hy);
 int imagewidth(Image img);
 int imageheight(Image img);                       // cell size for strips
+int imageframes(Image img);                       // cells of a strip, 1 for an image, 0 for none
 void setmaskcolour(int r, int g, int b);
 void maskcolour(int& r, int& g, int& b);
 void setblend(int mode);
@@ -59,7 +61,9 @@ int colourred();
 int colourgreen();
 int colourblue();
 void setscale(float sx, float sy);
+void scale(float& sx, float& sy);
 void setrotation(float degrees);
+float rotation();
 void setviewport(int x, int y, int w, int h);     // clip on the canvas
 void drawimage(Image img, float x, float y, int frame = 0);
 bool overlap(Image a, float ax, float ay, int aframe,
@@ -103,6 +107,7 @@ bool makedirs(const std::string& path);
 File openread(const std::string& path);           // 0 if it cannot be opened
 File openwrite(const std::string& path);          // temp file, renamed into place by closefile
 bool endoffile(File f);
+bool shortread(File f);                           // a read went past the end (it gave 0 or "")
 int32_t readint(File f);                          // 0 past the end
 int readbyte(File f);
 std::string readbytes(File f, int n);

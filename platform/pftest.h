@@ -2,6 +2,7 @@
 // Test hooks of the platform layer: virtual clock, injected input, canvas read-back, sound log.
 // Also driven by QM_* environment variables for whole-program runs.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,18 +19,37 @@ void feedmousemove(int clientx, int clienty);
 void feedbutton(int button, bool down);
 void feedkey(int vk, bool down);
 void feedtext(const std::u16string& text);
+void feedutf8(const std::string& text);           // as the system's text input delivers it
 void feedappevent(int ev);                        // appsuspend / appresume
 void feedclose();
 void setpowervalue(int value);                    // stands in for the power library's poll
 bool savecanvas(const std::string& pngpath);      // the 1024x768 canvas as drawn so far
 bool savewindow(const std::string& pngpath);      // the scaled window picture
 void setaudiomanual(bool on);
+enum { soundplay = 1, soundcue, soundpause, soundresume, soundstop, soundvolume, soundpan };
 struct SoundEvent {
-  int frame;
-  int op;
-  std::string file;
-  float volume, pan;
+  int frame;                                      // pollinput() calls so far
+  int op;                                         // soundplay ...
+  std::string file;                               // as passed to loadsound
+  float volume, pan;                              // the channel's values after the operation
+  int channel = 0;                                // the channel handle
 };
 const std::vector<SoundEvent>& soundlog();
 void clearsoundlog();
+
+// Added for the harness.
+void setpollhook(std::function<void(int frame)> hook);  // runs at the start of every pollinput()
+int pollcount();                                  // pollinput() calls since startup or resetframes()
+void resetframes();                               // pollcount and framesdone back to 0
+void resetinput();                                // every pending and held input state cleared
+void resetdrawstate();                            // blend, alpha, colour, scale, rotation, viewport,
+                                                  // mask colour, auto-centre back to their defaults
+bool readcanvas(std::vector<uint8_t>& rgba);      // 1024x768 RGBA, rows top to bottom
+bool readwindow(std::vector<uint8_t>& rgba, int& w, int& h);  // the scaled window picture
+bool audiodevice();                               // true when a real device is open
+int liveimages();                                 // images currently loaded
+int livechannels();                               // channels not yet ended or stopped
+void nopowerfake();                               // libopen looks for the real library again
+void releaseinstance(const std::string& name);    // drops this process's single-instance lock
+void failwrites(bool on);                         // closefile fails as a full disk would
 }  // namespace pf::test

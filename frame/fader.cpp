@@ -1,0 +1,53 @@
+#include "frame/fader.h"
+
+#include "frame/QuillmereMahJongg.h"
+#include "mahjongg/game.h"
+#include "platform/pf.h"
+
+namespace qm {
+int fade = 0;
+int fadecolor = 0;
+int fadeshow = 0;
+int fadeparam1 = 0;
+int fadeparam2 = 0;
+
+void fadeout(int sh, int param1, int param2) {
+  fadeshow = sh;
+  fadeparam1 = param1;
+  fadeparam2 = param2;
+  fade = out;
+  fadecolor = 256;
+  // The click that started the change must not reach anything drawn later in this frame.
+  fireleft = 0;
+  pf::flushkeys();
+}
+
+void fadein() {
+  fadecolor = 0;
+  fade = in;
+}
+
+namespace {
+void runsetup() {
+  switch (fadeshow) {
+    case game: instgame(); break;
+    case exxx: close = 1; break;
+    default: break;
+  }
+}
+}  // namespace
+
+void fading() {
+  if (fade == out) {
+    if (fadecolor > -16) {
+      fadecolor -= fadestep;
+      // The target's set-up runs once, on the step that reaches black; it calls fadein, so the
+      // brightening starts with the next call.
+      if (fadecolor == -16) runsetup();
+    }
+  } else if (fadecolor < 255) {
+    fadecolor += fadestep;
+  }
+  pf::setcolour(fadecolor, fadecolor, fadecolor);
+}
+}  // namespace qm

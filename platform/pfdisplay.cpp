@@ -1,0 +1,382 @@
+// Display: one 1024x768 canvas (a render target) shown full screen, letterboxed on the desktop,
+// or scaled into an 800x600 window; switching keeps the window, the renderer and every texture.
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <png.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/pf.h"
+#include "platform/pfinternal.h"
+#include "platform/pftest.h"
+
+namespace pf {
+namespace {
+constexpr int canvasw = 1024, canvash = 768;
+constexpr int windoww = 800, windowh = 600;
+SDL_Window* win = nullptr;
+SDL_Renderer* ren = nullptr;
+SDL_Texture* canvas = nullptr;
+int mode = dspfullscreen;
+bool drawing = true;
+int framelimit = 0;
+int presents = 0;
+bool lost = false;
+std::string title;
+SDL_Surface* icon = nullptr;
+bool pointershown = true;
+
+bool makecanvas() {
+  if (canvas) SDL_DestroyTexture(canvas);
+  canvas = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, canvasw, canvash);
+  if (!canvas) return false;
+  // "Solid" draws write their alpha into the canvas; the canvas itself is always copied opaque.
+  SDL_SetTextureBlendMode(canvas, SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(canvas, SDL_ScaleModeLinear);
+  SDL_SetRenderTarget(ren, canvas);
+  SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
+  SDL_RenderClear(ren);
+  detail::applyclip();
+  return true;
+}
+
+bool makerenderer() {
+  const Uint32 tries[] = {SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE, SDL_RENDERER_TARGETTEXTURE,
+                          SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE};
+  for (Uint32 flags : tries) {
+    ren = SDL_CreateRenderer(win, -1, flags);
+    if (ren) break;
+  }
+  if (!ren) return false;
+  if (!makecanvas()) {
+    SDL_DestroyRenderer(ren);
+    ren = nullptr;
+    return false;
+  }
+  return true;
+}
+
+// Where the canvas lands in an output of w x h: the whole of it in the window, letterboxed in
+// full screen.
+SDL_Rect destination(int w, int h) {
+  if (mode == dspwindow) return SDL_Rect{0, 0, w, h};
+  double s = std::min(double(w) / canvasw, double(h) / canvash);
+  int dw = int(canvasw * s + 0.5), dh = int(canvash * s + 0.5);
+  return SDL_Rect{(w - dw) / 2, (h - dh) / 2, dw, dh};
+}
+
+void showcanvas() {
+  SDL_SetRenderTarget(ren, nullptr);
+  SDL_RenderSetClipRect(ren, nullptr);
+  SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
+  SDL_RenderClear(ren);
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(ren, &ow, &oh);
+  SDL_Rect dst = destination(ow, oh);
+  SDL_RenderCopy(ren, canvas, nullptr, &dst);
+}
+
+void backtocanvas() {
+  SDL_SetRenderTarget(ren, canvas);
+  detail::applyclip();
+}
+
+void applyicon() {
+  if (win && icon) SDL_SetWindowIcon(win, icon);
+}
+
+uint16_t le16(const std::string& b, size_t o) { return uint16_t(uint8_t(b[o]) | (uint8_t(b[o + 1]) << 8)); }
+uint32_t le32(const std::string& b, size_t o) { return le16(b, o) | (uint32_t(le16(b, o + 2)) << 16); }
+
+// The first image of an icon file, as RGBA. Every count, offset and size is checked against the
+// file; anything that does not add up gives no icon.
+bool readicon(const std::string& b, int& w, int& h, std::string& rgba) {
+  if (b.size() < 6 + 16 || le16(b, 0) != 0 || le16(b, 2) != 1 || le16(b, 4) < 1) return false;
+  if (b.size() < 6 + size_t(le16(b, 4)) * 16) return false;
+  uint32_t size = le32(b, 6 + 8), offset = le32(b, 6 + 12);
+  if (offset < 6 + 16 || offset > b.size() || size > b.size() - offset || size < 40) return false;
+  std::string img = b.substr(offset, size);
+  if (img.compare(0, 8, "\x89PNG\r\n\x1a\n", 8) == 0) {
+    bool alpha;
+    return detail::decodepng(img, w, h, rgba, alpha) && w <= 256 && h <= 256;
+  }
+  uint32_t hdr = le32(img, 0);
+  int32_t bw = int32_t(le32(img, 4)), bh2 = int32_t(le32(img, 8));
+  int planes = le16(img, 12), bpp = le16(img, 14);
+  uint32_t compression = le32(img, 16), used = le32(img, 32);
+  if (hdr < 40 || hdr > size || planes != 1 || compression != 0) return false;
+  if (bw < 1 || bw > 256 || bh2 < 2 || bh2 > 512 || bh2 % 2 != 0) return false;
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return false;
+  int bh = bh2 / 2;
+  size_t palette = 0;
+  if (bpp <= 8) {
+    size_t maxcolours = size_t(1) << bpp;
+    palette = used == 0 ? maxcolours : used;
+    if (palette > maxcolours) return false;
+  }
+  size_t xorstride = ((size_t(bw) * bpp + 31) / 32) * 4, andstride = ((size_t(bw) + 31) / 32) * 4;
+  size_t paloff = hdr, xoroff = paloff + palette * 4, andoff = xoroff + xorstride * bh;
+  bool hasand = andoff + andstride * bh <= size;
+  if (andoff > size || (bpp != 32 && !hasand)) return false;
+  w = bw;
+  h = bh;
+  rgba.assign(size_t(w) * h * 4, '\0');
+  bool anyalpha = false;
+  for (int y = 0; y < h; ++y) {
+    const char* row = img.data() + xoroff + xorstride * (h - 1 - y);  // rows stored bottom-up
+    for (int x = 0; x < w; ++x) {
+      uint8_t r, g, bl, a = 255;
+      if (bpp == 32 || bpp == 24) {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(row) + x * (bpp / 8);
+        bl = p[0], g = p[1], r = p[2];
+        if (bpp == 32) a = p[3];
+      } else {
+        size_t bit = size_t(x) * bpp;
+        uint8_t byte = uint8_t(row[bit / 8]);
+        int idx = (byte >> (8 - bpp - int(bit % 8))) & ((1 << bpp) - 1);
+        if (size_t(idx) >= palette) idx = 0;
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(img.data() + paloff + size_t(idx) * 4);
+        bl = p[0], g = p[1], r = p[2];
+      }
+      if (bpp == 32 && a) anyalpha = true;
+      uint8_t* o = reinterpret_cast<uint8_t*>(&rgba[(size_t(y) * w + x) * 4]);
+      o[0] = r, o[1] = g, o[2] = bl, o[3] = a;
+    }
+  }
+  // Without an alpha channel (or with one left empty) the AND mask says what is transparent.
+  if (hasand && (bpp != 32 || !anyalpha)) {
+    for (int y = 0; y < h; ++y) {
+      const char* row = img.data() + andoff + andstride * (h - 1 - y);
+      for (int x = 0; x < w; ++x) {
+        bool clear = (uint8_t(row[x / 8]) >> (7 - x % 8)) & 1;
+        rgba[(size_t(y) * w + x) * 4 + 3] = clear ? 0 : char(255);
+      }
+    }
+  }
+  return true;
+}
+
+bool readback(std::vector<uint8_t>& rgba, int w, int h) {
+  rgba.assign(size_t(w) * h * 4, 0);
+  if (SDL_RenderReadPixels(ren, nullptr, SDL_PIXELFORMAT_ABGR8888, rgba.data(), w * 4) != 0) return false;
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  return true;
+}
+
+bool writepng(const std::string& path, const std::vector<uint8_t>& rgba, int w, int h) {
+  png_image img;
+  std::memset(&img, 0, sizeof img);
+  img.version = PNG_IMAGE_VERSION;
+  img.width = w;
+  img.height = h;
+  img.format = PNG_FORMAT_RGBA;
+  int ok = png_image_write_to_file(&img, path.c_str(), 0, rgba.data(), w * 4, nullptr);
+  png_image_free(&img);
+  return ok != 0;
+}
+}  // namespace
+
+namespace detail {
+SDL_Renderer* renderer() { return drawing ? ren : nullptr; }
+SDL_Window* window() { return win; }
+bool renderon() { return drawing && ren; }
+bool fullscreen() { return mode == dspfullscreen; }
+
+void windowtocanvas(int wx, int wy, int& cx, int& cy) {
+  int w = canvasw, h = canvash;
+  if (win) SDL_GetWindowSize(win, &w, &h);
+  SDL_Rect d = destination(w, h);
+  if (d.w <= 0 || d.h <= 0) {
+    cx = wx, cy = wy;
+    return;
+  }
+  cx = int((wx - d.x) * double(canvasw) / d.w);
+  cy = int((wy - d.y) * double(canvash) / d.h);
+}
+
+void displayevent(const SDL_Event& e) {
+  if (!ren) return;
+  if (e.type == SDL_RENDER_DEVICE_RESET) {
+    // Every texture is gone: the images come back from their own copies, the canvas is made anew.
+    droptextures();
+    canvas = nullptr;
+    if (!makecanvas()) lost = true;
+  } else if (e.type == SDL_RENDER_TARGETS_RESET) {
+    if (!makecanvas()) lost = true;
+  }
+}
+
+void displayclose() {
+  droptextures();
+  if (canvas) SDL_DestroyTexture(canvas);
+  if (ren) SDL_DestroyRenderer(ren);
+  if (win) SDL_DestroyWindow(win);
+  canvas = nullptr, ren = nullptr, win = nullptr;
+}
+
+void resetpresents() { presents = 0; }
+}  // namespace detail
+
+void settitle(const std::string& t) {
+  title = t;
+  if (win) SDL_SetWindowTitle(win, title.c_str());
+}
+
+bool opendisplay(int m) {
+  m = m == dspwindow ? dspwindow : dspfullscreen;
+  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    print(std::string("No display: ") + SDL_GetError());
+    return false;
+  }
+  if (!win) {
+    for (int attempt = 0; attempt < 2 && !win; ++attempt) {
+      int tm = attempt == 0 ? m : dspwindow;  // a full screen that cannot open falls back to the window
+      Uint32 flags = SDL_WINDOW_SHOWN | (tm == dspfullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      win = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windoww, windowh, flags);
+      if (win) mode = tm;
+    }
+    if (!win) {
+      print(std::string("No window: ") + SDL_GetError());
+      return false;
+    }
+    if (!makerenderer()) {
+      print(std::string("No renderer: ") + SDL_GetError());
+      SDL_DestroyWindow(win);
+      win = nullptr;
+      return false;
+    }
+    SDL_StartTextInput();
+    SDL_ShowCursor(pointershown ? SDL_ENABLE : SDL_DISABLE);
+    applyicon();
+    return true;
+  }
+  if (m == dspfullscreen) {
+    if (SDL_SetWindowFullscreen(win, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return mode == dspfullscreen;
+  } else {
+    SDL_SetWindowFullscreen(win, 0);
+    SDL_SetWindowSize(win, windoww, windowh);
+    SDL_SetWindowPosition(win, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  mode = m;
+  applyicon();
+  return true;
+}
+
+int displaymode() { return mode; }
+bool displayopen() { return win != nullptr; }
+
+int32_t windowhandle() {
+  if (!win) return 0;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(win, &info)) return 0;
+  if (info.subsystem == SDL_SYSWM_X11) return int32_t(info.info.x11.window);
+  return 0;
+}
+
+void minimisewindow() {
+  if (win) SDL_MinimizeWindow(win);
+}
+
+void enableminimise() {}
+
+bool seticon(const std::string& icofile) {
+  bool ok;
+  std::string bytes = detail::readwhole(icofile, ok);
+  int w = 0, h = 0;
+  std::string rgba;
+  if (!ok || !readicon(bytes, w, h, rgba)) return false;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+  if (!s) return false;
+  for (int y = 0; y < h; ++y)
+    std::memcpy(static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch, rgba.data() + size_t(y) * w * 4, size_t(w) * 4);
+  if (icon) SDL_FreeSurface(icon);
+  icon = s;
+  applyicon();
+  return true;
+}
+
+void showpointer(bool on) {
+  pointershown = on;
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(on ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void movepointer(int cx, int cy) {
+  int wx, wy;
+  if (mode == dspwindow) {
+    // The window shows the canvas at 800/1024: a canvas point's window position is it divided by 1.28.
+    wx = int(cx / 1.28);
+    wy = int(cy / 1.28);
+  } else {
+    int w = canvasw, h = canvash;
+    if (win) SDL_GetWindowSize(win, &w, &h);
+    SDL_Rect d = destination(w, h);
+    wx = d.x + int(cx * double(d.w) / canvasw);
+    wy = d.y + int(cy * double(d.h) / canvash);
+  }
+  if (win) SDL_WarpMouseInWindow(win, wx, wy);
+  detail::setpointer(wx, wy);  // the motion event may come a frame later
+}
+
+void clear() {
+  if (!detail::renderon()) return;
+  SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
+  SDL_RenderClear(ren);
+}
+
+bool present() {
+  ++presents;
+  if (ren && !lost) {
+    if (drawing) {
+      showcanvas();
+      SDL_RenderPresent(ren);
+      backtocanvas();
+    }
+  }
+  detail::audioupdate();
+  if (lost) return false;
+  if (framelimit > 0 && presents >= framelimit) return false;
+  return true;
+}
+
+namespace test {
+void setrender(bool on) { drawing = on; }
+void setframelimit(int frames) { framelimit = frames < 0 ? 0 : frames; }
+int framesdone() { return presents; }
+
+bool readcanvas(std::vector<uint8_t>& rgba) {
+  if (!ren || !canvas) {
+    rgba.assign(size_t(canvasw) * canvash * 4, 0);
+    return false;
+  }
+  SDL_SetRenderTarget(ren, canvas);
+  SDL_RenderSetClipRect(ren, nullptr);
+  bool ok = readback(rgba, canvasw, canvash);
+  detail::applyclip();
+  return ok;
+}
+
+bool readwindow(std::vector<uint8_t>& rgba, int& w, int& h) {
+  w = h = 0;
+  rgba.clear();
+  if (!ren || !canvas) return false;
+  showcanvas();
+  SDL_GetRendererOutputSize(ren, &w, &h);
+  bool ok = readback(rgba, w, h);
+  backtocanvas();
+  return ok;
+}
+
+bool savecanvas(const std::string& path) {
+  std::vector<uint8_t> rgba;
+  return readcanvas(rgba) && writepng(path, rgba, canvasw, canvash);
+}
+
+bool savewindow(const std::string& path) {
+  std::vector<uint8_t> rgba;
+  int w, h;
+  return readwindow(rgba, w, h) && writepng(path, rgba, w, h);
+}
+}  // namespace test
+}  // namespace pf

@@ -1,0 +1,318 @@
+// Files: readers that never read past the end, a writer that replaces a file only once the new
+// contents are safely on disk, and case-insensitive paths below the program folder.
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include "platform/pf.h"
+#include "platform/pfinternal.h"
+#include "platform/pftest.h"
+
+namespace pf {
+namespace {
+struct FileRec {
+  bool used = false;
+  bool writing = false;
+  std::string data;  // reading: the whole file; writing: what is to be written
+  size_t pos = 0;
+  bool shortread = false;
+  std::string finalpath;
+};
+std::vector<FileRec> files;
+bool writefail = false;
+std::map<std::string, std::vector<std::string>> listings;  // data/ is read-only: listings cached
+
+FileRec* file(File f, bool writing) {
+  if (f < 1 || size_t(f) > files.size()) return nullptr;
+  FileRec& r = files[f - 1];
+  return r.used && r.writing == writing ? &r : nullptr;
+}
+
+File newfile() {
+  for (size_t i = 0; i < files.size(); ++i)
+    if (!files[i].used) {
+      files[i] = FileRec();
+      files[i].used = true;
+      return File(i + 1);
+    }
+  files.emplace_back();
+  files.back().used = true;
+  return File(files.size());
+}
+
+std::string lower(const std::string& s) {
+  std::string r = s;
+  for (char& c : r)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return r;
+}
+
+bool exists(const std::string& p) {
+  struct stat st;
+  return lstat(p.c_str(), &st) == 0;
+}
+
+bool cacheable(const std::string& dir) {
+  const std::string& pd = detail::progdir();
+  std::string rel = dir;
+  if (rel.compare(0, pd.size(), pd) == 0) rel = rel.substr(pd.size());
+  return lower(rel.substr(0, 5)) == "data/" || lower(rel) == "data";
+}
+
+std::vector<std::string> listing(const std::string& dir) {
+  bool cache = cacheable(dir);
+  if (cache) {
+    auto it = listings.find(dir);
+    if (it != listings.end()) return it->second;
+  }
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.empty() ? "." : dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      std::string n = e->d_name;
+      if (n != "." && n != "..") names.push_back(n);
+    }
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  if (cache) listings[dir] = names;
+  return names;
+}
+}  // namespace
+
+std::string resolvepath(const std::string& path) {
+  std::string p = path;
+  std::replace(p.begin(), p.end(), '\\', '/');
+  if (p.empty()) return p;
+  std::string out;
+  size_t i = 0;
+  if (p[0] == '/') {
+    out = "/";
+    i = 1;
+  }
+  bool missing = false;  // once a folder is missing, the rest stays as given
+  while (i <= p.size()) {
+    size_t j = p.find('/', i);
+    if (j == std::string::npos) j = p.size();
+    std::string part = p.substr(i, j - i);
+    i = j + 1;
+    if (part.empty()) continue;
+    std::string dir = out;
+    std::string candidate = dir + part;
+    if (!missing && part != "." && part != ".." && !exists(candidate)) {
+      std::string want = lower(part);
+      bool found = false;
+      for (const std::string& n : listing(dir.empty() ? "" : dir)) {
+        if (lower(n) == want) {
+          candidate = dir + n;
+          found = true;
+          break;
+        }
+      }
+      if (!found) missing = true;
+    }
+    out = candidate;
+    if (j < p.size()) out += '/';
+  }
+  return out;
+}
+
+bool direxists(const std::string& path) {
+  DIR* d = opendir(resolvepath(path).c_str());
+  if (!d) return false;
+  closedir(d);
+  return true;
+}
+
+bool makedirs(const std::string& path) {
+  std::string p = resolvepath(path);
+  if (p.empty()) return false;
+  for (size_t i = 1; i <= p.size(); ++i) {
+    if (i == p.size() || p[i] == '/') {
+      std::string part = p.substr(0, i);
+      if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    }
+  }
+  listings.clear();
+  return direxists(p);
+}
+
+namespace detail {
+std::string readwhole(const std::string& path, bool& ok) {
+  ok = false;
+  std::string r;
+  FILE* f = std::fopen(resolvepath(path).c_str(), "rb");
+  if (!f) return r;
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) r.append(buf, n);
+  ok = !std::ferror(f);
+  std::fclose(f);
+  return r;
+}
+}  // namespace detail
+
+File openread(const std::string& path) {
+  struct stat st;
+  std::string p = resolvepath(path);
+  if (stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  bool ok;
+  std::string data = detail::readwhole(p, ok);
+  if (!ok) return 0;
+  File f = newfile();
+  files[f - 1].data = std::move(data);
+  return f;
+}
+
+File openwrite(const std::string& path) {
+  std::string p = resolvepath(path);
+  if (p.empty() || p.back() == '/') return 0;
+  size_t slash = p.find_last_of('/');
+  std::string dir = slash == std::string::npos ? "." : p.substr(0, slash == 0 ? 1 : slash);
+  if (!direxists(dir)) {
+    print("Cannot write " + path + ": no folder");
+    return 0;
+  }
+  File f = newfile();
+  files[f - 1].writing = true;
+  files[f - 1].finalpath = p;
+  return f;
+}
+
+bool endoffile(File f) {
+  FileRec* r = file(f, false);
+  return r ? r->pos >= r->data.size() : true;
+}
+
+bool shortread(File f) {
+  FileRec* r = file(f, false);
+  return r ? r->shortread : true;
+}
+
+int32_t readint(File f) {
+  FileRec* r = file(f, false);
+  if (!r) return 0;
+  if (r->data.size() - r->pos < 4) {
+    r->pos = r->data.size();
+    r->shortread = true;
+    return 0;
+  }
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= uint32_t(uint8_t(r->data[r->pos + i])) << (8 * i);
+  r->pos += 4;
+  return int32_t(v);
+}
+
+int readbyte(File f) {
+  FileRec* r = file(f, false);
+  if (!r) return 0;
+  if (r->pos >= r->data.size()) {
+    r->shortread = true;
+    return 0;
+  }
+  return uint8_t(r->data[r->pos++]);
+}
+
+std::string readbytes(File f, int n) {
+  FileRec* r = file(f, false);
+  if (!r || n <= 0) return "";
+  size_t left = r->data.size() - r->pos;
+  if (size_t(n) > left) {
+    r->shortread = true;
+    n = int(left);
+  }
+  std::string s = r->data.substr(r->pos, size_t(n));
+  r->pos += size_t(n);
+  return s;
+}
+
+std::string readline(File f) {
+  FileRec* r = file(f, false);
+  if (!r) return "";
+  if (r->pos >= r->data.size()) {
+    r->shortread = true;
+    return "";
+  }
+  std::string s;
+  while (r->pos < r->data.size()) {
+    char c = r->data[r->pos++];
+    if (c == '\n') break;
+    if (c != '\r') s += c;
+  }
+  return s;
+}
+
+void writeint(File f, int32_t v) {
+  FileRec* r = file(f, true);
+  if (!r) return;
+  for (int i = 0; i < 4; ++i) r->data.push_back(char((uint32_t(v) >> (8 * i)) & 0xFF));
+}
+
+void writebytes(File f, const std::string& bytes) {
+  if (FileRec* r = file(f, true)) r->data += bytes;
+}
+
+void writeline(File f, const std::string& line) {
+  if (FileRec* r = file(f, true)) r->data += line + "\r\n";
+}
+
+bool closefile(File f) {
+  FileRec* r = file(f, false);
+  if (r) {
+    *r = FileRec();
+    return true;
+  }
+  r = file(f, true);
+  if (!r) return false;
+  std::string target = r->finalpath;
+  std::string data = std::move(r->data);
+  *r = FileRec();
+  // The new contents go to a temporary file beside the old one, which is replaced only once
+  // everything is on disk.
+  std::string tmpl = target + ".tmp-XXXXXX";
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back('\0');
+  int fd = mkstemp(name.data());
+  if (fd < 0) {
+    print("Cannot write " + target);
+    return false;
+  }
+  bool ok = !writefail;
+  size_t done = 0;
+  while (ok && done < data.size()) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += size_t(n);
+  }
+  if (ok && fchmod(fd, 0644) != 0) ok = false;
+  if (ok && fsync(fd) != 0) ok = false;
+  if (::close(fd) != 0) ok = false;
+  if (ok && rename(name.data(), target.c_str()) != 0) ok = false;
+  if (!ok) {
+    unlink(name.data());
+    print("Cannot write " + target + ": the old file is kept");
+    return false;
+  }
+  // The folder entry itself, so the rename survives a power cut.
+  size_t slash = target.find_last_of('/');
+  std::string dir = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
+  int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    fsync(dfd);
+    ::close(dfd);
+  }
+  return true;
+}
+
+namespace test {
+void failwrites(bool on) { writefail = on; }
+}  // namespace test
+}  // namespace pf

@@ -1,0 +1,211 @@
+// Start-up, console, random numbers and the services the game asks of the operating system:
+// the single-instance lock, the save-folder base and the optional power library.
+#include <SDL.h>
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+#include "platform/pf.h"
+#include "platform/pfinternal.h"
+#include "platform/pftest.h"
+
+namespace pf {
+namespace {
+bool started = false;
+std::string programdir = "./";
+std::map<std::string, int> lockfds;
+
+// Power library: real dlopen handles, or the stand-in the tests drive.
+std::vector<void*> libs;
+bool powerfake = false;
+int powervalue = 0;
+constexpr Lib fakelib = 0x7fff0001;
+int32_t fakepowerpoll() { return powervalue; }
+int32_t fakeinstall(int32_t) { return 0; }
+
+uint64_t rngstate = 0x9E3779B97F4A7C15ull;
+uint64_t splitmix() {
+  uint64_t z = (rngstate += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+bool isabsolute(const std::string& p) { return !p.empty() && p[0] == '/'; }
+
+std::string withslash(std::string p) {
+  if (!p.empty() && p.back() != '/') p += '/';
+  return p;
+}
+
+// The XDG data base: XDG_DATA_HOME when set and absolute, else $HOME/.local/share; "" without both.
+std::string database() {
+  std::string xdg = detail::envstr("XDG_DATA_HOME");
+  if (isabsolute(xdg)) return withslash(xdg);
+  std::string home = detail::envstr("HOME");
+  if (isabsolute(home)) return withslash(home) + ".local/share/";
+  return "";
+}
+}  // namespace
+
+namespace detail {
+const std::string& progdir() { return programdir; }
+std::string envstr(const char* name) {
+  const char* v = getenv(name);
+  return v ? std::string(v) : std::string();
+}
+}  // namespace detail
+
+bool startup() {
+  if (started) return true;
+  std::string base = detail::envstr("QM_BASE_DIR");
+  if (base.empty()) {
+    char* p = SDL_GetBasePath();
+    if (p) {
+      base = p;
+      SDL_free(p);
+    }
+  }
+  if (!base.empty() && chdir(base.c_str()) == 0) programdir = withslash(base);
+  else {
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd)) programdir = withslash(cwd);
+  }
+  if (detail::envstr("QM_CLOCK") == "virtual") test::setvirtualclock(true, 0);
+  if (!detail::envstr("QM_FRAME_COST_US").empty())
+    test::setframecost(std::atoll(detail::envstr("QM_FRAME_COST_US").c_str()));
+  if (!detail::envstr("QM_FRAME_LIMIT").empty())
+    test::setframelimit(std::atoi(detail::envstr("QM_FRAME_LIMIT").c_str()));
+  std::string audio = detail::envstr("QM_AUDIO");
+  if (audio == "manual" || audio == "off") test::setaudiomanual(true);
+  if (detail::envstr("QM_RENDER") == "off") test::setrender(false);
+  // SIGINT/SIGTERM end the program as usual instead of turning into a window-close request.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+    print(std::string("SDL: ") + SDL_GetError());
+    return false;
+  }
+  detail::defaultstate();
+  started = true;
+  return true;
+}
+
+void shutdown() {
+  if (!started) return;
+  detail::audioclose();
+  detail::displayclose();
+  SDL_Quit();
+  started = false;
+}
+
+void print(const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+bool singleinstance(const std::string& name) {
+  std::string dir = detail::envstr("XDG_RUNTIME_DIR");
+  struct stat st;
+  if (!isabsolute(dir) || stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    dir = database();
+    if (dir.empty()) return true;
+    makedirs(dir);
+  }
+  std::string file = withslash(dir) + name + ".lock";
+  int fd = open(file.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) return true;  // no place for a lock: better run than refuse to start
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int err = errno;
+    ::close(fd);
+    return !(err == EWOULDBLOCK || err == EAGAIN);
+  }
+  auto it = lockfds.find(file);
+  if (it != lockfds.end()) ::close(it->second);  // re-taken after a release: keep one descriptor
+  lockfds[file] = fd;                              // held for the life of the process
+  return true;
+}
+
+std::string specialfolder(int csidl) {
+  if (csidl != 35) return "";
+  std::string root = detail::envstr("QM_SAVE_ROOT");
+  if (isabsolute(root)) return withslash(root);
+  return database();
+}
+
+Lib libopen(const std::string& name) {
+  std::string file = name;
+  size_t slash = file.find_last_of("/\\");
+  if (slash != std::string::npos) file = file.substr(slash + 1);
+  if (file.size() > 4 && SDL_strcasecmp(file.c_str() + file.size() - 4, ".dll") == 0)
+    file = file.substr(0, file.size() - 4) + ".so";
+  if (powerfake) return fakelib;
+  // Only the program's own folder is searched.
+  void* h = dlopen((programdir + file).c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!h) return 0;
+  libs.push_back(h);
+  return Lib(libs.size());
+}
+
+void* libsymbol(Lib lib, const std::string& name) {
+  // "_Name@4" is the decorated form of "Name".
+  std::string plain = name;
+  if (!plain.empty() && plain[0] == '_') plain = plain.substr(1);
+  size_t at = plain.find('@');
+  if (at != std::string::npos) plain = plain.substr(0, at);
+  if (lib == fakelib) {
+    if (!powerfake) return nullptr;
+    if (plain == "GetPowerChangeIdentifier") return reinterpret_cast<void*>(&fakepowerpoll);
+    if (plain == "InstallWndProc") return reinterpret_cast<void*>(&fakeinstall);
+    return nullptr;
+  }
+  if (lib < 1 || size_t(lib) > libs.size()) return nullptr;
+  void* h = libs[lib - 1];
+  void* s = dlsym(h, name.c_str());
+  if (!s && plain != name) s = dlsym(h, plain.c_str());
+  return s;
+}
+
+void seedrand(int64_t seed) {
+  std::string forced = detail::envstr("QM_SEED");
+  rngstate = uint64_t(forced.empty() ? seed : std::atoll(forced.c_str()));
+}
+
+int rnd(int lo, int hi) {
+  if (hi < lo) std::swap(lo, hi);
+  uint64_t range = uint64_t(int64_t(hi) - int64_t(lo)) + 1;
+  uint64_t limit = UINT64_MAX - UINT64_MAX % range;  // unbiased: drop the short last bucket
+  uint64_t v;
+  do v = splitmix();
+  while (v >= limit);
+  return int(int64_t(lo) + int64_t(v % range));
+}
+
+namespace test {
+void setpowervalue(int value) {
+  powerfake = true;
+  powervalue = value;
+}
+void nopowerfake() { powerfake = false; }
+void releaseinstance(const std::string& name) {
+  for (auto it = lockfds.begin(); it != lockfds.end();) {
+    std::string f = it->first;
+    if (f.size() >= name.size() + 5 && f.compare(f.size() - name.size() - 5, std::string::npos, name + ".lock") == 0) {
+      ::close(it->second);
+      it = lockfds.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+}  // namespace test
+}  // namespace pf

@@ -1,0 +1,280 @@
+// Images: decoding, the mask colour, strips, handles, the drawing state and what draws put on
+// the canvas.
+#include <gtest/gtest.h>
+
+#include "harness/harness.h"
+
+namespace {
+std::vector<uint8_t> picture(int w, int h, uint32_t rgb, uint8_t a = 255) {
+  std::vector<uint8_t> p(size_t(w) * h * 4);
+  for (size_t i = 0; i < size_t(w) * h; ++i) {
+    p[i * 4] = uint8_t(rgb >> 16), p[i * 4 + 1] = uint8_t(rgb >> 8), p[i * 4 + 2] = uint8_t(rgb);
+    p[i * 4 + 3] = a;
+  }
+  return p;
+}
+void put(std::vector<uint8_t>& p, int w, int x, int y, uint32_t rgb, uint8_t a = 255) {
+  uint8_t* q = &p[(size_t(y) * w + x) * 4];
+  q[0] = uint8_t(rgb >> 16), q[1] = uint8_t(rgb >> 8), q[2] = uint8_t(rgb), q[3] = a;
+}
+pf::Image solidimage(const std::string& name, int w, int h, uint32_t rgb) {
+  qmh::writepng(qmh::path(name), w, h, picture(w, h, rgb), false);
+  return pf::loadimage(qmh::path(name), pf::imgfilter);
+}
+// A grey backdrop over the top-left of the canvas, so that holes show as grey.
+void backdrop() {
+  static int n = 0;
+  pf::Image bg = solidimage("bg" + std::to_string(++n) + ".png", 200, 100, 0x808080);
+  pf::setblend(pf::blendsolid);
+  pf::drawimage(bg, 0, 0);
+  pf::setblend(pf::blendalpha);
+  pf::freeimage(bg);
+}
+}  // namespace
+
+TEST(Images, MaskColourAndAlphaDecideTransparency) {
+  qmh::Session s;
+  auto rgb = picture(3, 1, 0xFF0000);
+  put(rgb, 3, 1, 0, 0x000000);
+  put(rgb, 3, 2, 0, 0xFFFF00);
+  ASSERT_TRUE(qmh::writepng(qmh::path("rgb.png"), 3, 1, rgb, false));
+  auto rgba = picture(3, 1, 0x000000);  // black, but opaque through its own alpha
+  put(rgba, 3, 1, 0, 0x00FF00, 0);
+  ASSERT_TRUE(qmh::writepng(qmh::path("rgba.png"), 3, 1, rgba, true));
+
+  struct Case {
+    const char* file;
+    int flags;
+    int mr, mg, mb;
+    uint32_t expect[3];
+  } cases[] = {
+      {"rgb.png", pf::imgdefault, 0, 0, 0, {0xFF0000, 0x808080, 0xFFFF00}},
+      {"rgb.png", pf::imgdefault, 255, 255, 0, {0xFF0000, 0x000000, 0x808080}},
+      {"rgb.png", pf::imgfilter, 0, 0, 0, {0xFF0000, 0x000000, 0xFFFF00}},  // no mask asked for
+      {"rgba.png", pf::imgdefault, 0, 0, 0, {0x000000, 0x808080, 0x000000}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " mask " + std::to_string(c.mr));
+    pf::setmaskcolour(c.mr, c.mg, c.mb);
+    pf::Image img = pf::loadimage(qmh::path(c.file), c.flags);
+    ASSERT_NE(img, 0);
+    int r, g, b;
+    pf::maskcolour(r, g, b);
+    EXPECT_EQ(r * 65536 + g * 256 + b, c.mr * 65536 + c.mg * 256 + c.mb);
+    EXPECT_EQ(pf::imagewidth(img), 3);
+    EXPECT_EQ(pf::imageheight(img), 1);
+    pf::clear();
+    backdrop();
+    pf::drawimage(img, 10, 10);
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(qmh::pixel(10 + x, 10), c.expect[x]) << "x " << x;
+    pf::freeimage(img);
+    EXPECT_EQ(img, 0);
+  }
+}
+
+TEST(Images, JpegDecodesAndBlackIsMaskedByDefault) {
+  qmh::Session s;
+  std::vector<uint8_t> rgb(32 * 16 * 3);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 32; ++x) {
+      uint8_t* p = &rgb[(size_t(y) * 32 + x) * 3];
+      if (x >= 16) p[0] = p[1] = p[2] = 0;
+      else p[0] = 40, p[1] = 120, p[2] = 220;
+    }
+  ASSERT_TRUE(qmh::writejpeg(qmh::path("pic.jpg"), 32, 16, rgb, 100));
+  pf::Image masked = pf::loadimage(qmh::path("pic.jpg"));
+  pf::Image plain = pf::loadimage(qmh::path("pic.jpg"), 0);
+  ASSERT_NE(masked, 0);
+  EXPECT_EQ(pf::imagewidth(masked), 32);
+  EXPECT_EQ(pf::imageheight(masked), 16);
+  pf::clear();
+  backdrop();
+  pf::drawimage(masked, 0, 0);
+  pf::drawimage(plain, 0, 50);
+  uint32_t c = qmh::pixel(8, 8);
+  EXPECT_NEAR(int(c >> 16), 40, 3);
+  EXPECT_NEAR(int((c >> 8) & 255), 120, 3);
+  EXPECT_NEAR(int(c & 255), 220, 3);
+  EXPECT_EQ(qmh::pixel(24, 8), 0x808080u);  // exact black became transparent
+  EXPECT_EQ(qmh::pixel(24, 58), 0x000000u);
+}
+
+TEST(Images, DamagedOrMissingFilesGiveNoImageAndDrawNothing) {
+  qmh::Session s;
+  qmh::writefile(qmh::path("bad.jpg"), std::string("\xFF\xD8\xFF\xE0garbage that is no jpeg at all", 34));
+  qmh::writefile(qmh::path("bad.png"), std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+  qmh::writefile(qmh::path("text.png"), "hello");
+  auto good = picture(8, 8, 0xFFFFFF);
+  qmh::writepng(qmh::path("cut.png"), 8, 8, good, false);
+  std::string whole = qmh::readfile(qmh::path("cut.png"));
+  qmh::writefile(qmh::path("cut.png"), whole.substr(0, whole.size() / 2));
+  for (const char* f : {"bad.jpg", "bad.png", "text.png", "cut.png", "missing.png"}) {
+    SCOPED_TRACE(f);
+    pf::Image img = pf::loadimage(qmh::path(f));
+    EXPECT_EQ(img, 0);
+    EXPECT_EQ(pf::loadstrip(qmh::path(f), 2, 2, 0, 4), 0);
+  }
+  pf::clear();
+  pf::drawimage(0, 10, 10);
+  pf::drawimage(12345, 10, 10);
+  EXPECT_EQ(pf::imagewidth(12345), 0);
+  EXPECT_EQ(qmh::pixel(10, 10), 0u);
+}
+
+TEST(Images, StripCellsAreCutLeftToRightTopToBottom) {
+  qmh::Session s;
+  // 3 x 2 cells of 4 x 3 pixels, cell n coloured n * 0x202020 + 0x100000.
+  auto p = picture(12, 6, 0);
+  for (int cell = 0; cell < 6; ++cell)
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 4; ++x) put(p, 12, (cell % 3) * 4 + x, (cell / 3) * 3 + y, 0x100000 + cell * 0x202020);
+  ASSERT_TRUE(qmh::writepng(qmh::path("strip.png"), 12, 6, p, false));
+
+  pf::Image strip = pf::loadstrip(qmh::path("strip.png"), 4, 3, 1, 4);
+  ASSERT_NE(strip, 0);
+  EXPECT_EQ(pf::imagewidth(strip), 4);
+  EXPECT_EQ(pf::imageheight(strip), 3);
+  EXPECT_EQ(pf::imageframes(strip), 4);
+  EXPECT_EQ(pf::loadstrip(qmh::path("strip.png"), 4, 3, 3, 4), 0);  // only 6 cells
+  EXPECT_EQ(pf::loadstrip(qmh::path("strip.png"), 0, 3, 0, 1), 0);
+  EXPECT_NE(pf::loadstrip(qmh::path("strip.png"), 4, 3, 0, 6), 0);
+
+  pf::clear();
+  for (int f = 0; f < 5; ++f) pf::drawimage(strip, 10 + f * 10, 10, f);
+  for (int f = 0; f < 4; ++f) EXPECT_EQ(qmh::pixel(11 + f * 10, 11), 0x100000u + (f + 1) * 0x202020u) << f;
+  EXPECT_EQ(qmh::pixel(51, 11), 0u);  // frame 4 does not exist
+  pf::drawimage(strip, 100, 10, -1);
+  EXPECT_EQ(qmh::pixel(101, 11), 0u);
+
+  // Scaled up with smoothing, a cell shows none of its neighbours' colours.
+  pf::setscale(8, 8);
+  pf::drawimage(strip, 200.5f, 100.25f, 1);
+  pf::setscale(1, 1);
+  auto c = qmh::canvas();
+  for (int y = 100; y < 124; ++y)
+    for (int x = 200; x < 232; ++x) {
+      const uint8_t* q = &c[(size_t(y) * 1024 + x) * 4];
+      uint32_t v = (uint32_t(q[0]) << 16) | (q[1] << 8) | q[2];
+      if (v != 0) { EXPECT_EQ(v & 0xFF, 0x40u) << x << "," << y; }  // cell 2 only (or the black canvas)
+    }
+}
+
+TEST(Images, HandlesPlaceTheImage) {
+  qmh::Session s;
+  qmh::writepng(qmh::path("five.png"), 5, 5, picture(5, 5, 0xFFFFFF), false);
+  pf::Image corner = pf::loadimage(qmh::path("five.png"));
+  pf::autocentre(true);
+  pf::Image centred = pf::loadimage(qmh::path("five.png"));
+  pf::autocentre(false);
+  pf::Image moved = pf::loadimage(qmh::path("five.png"));
+  pf::centrehandle(moved);
+  pf::Image custom = pf::loadimage(qmh::path("five.png"));
+  pf::sethandle(custom, 4, 0);
+
+  struct Case {
+    pf::Image img;
+    int left, top;  // where drawing at (50, 50) puts the top-left pixel
+  } cases[] = {{corner, 50, 50}, {centred, 48, 48}, {moved, 48, 48}, {custom, 46, 50}};
+  for (const Case& c : cases) {
+    pf::clear();
+    pf::drawimage(c.img, 50, 50);
+    EXPECT_EQ(qmh::pixel(c.left, c.top), 0xFFFFFFu);
+    EXPECT_EQ(qmh::pixel(c.left + 4, c.top + 4), 0xFFFFFFu);
+    EXPECT_EQ(qmh::pixel(c.left - 1, c.top), 0u);
+    EXPECT_EQ(qmh::pixel(c.left + 5, c.top + 4), 0u);
+  }
+}
+
+TEST(Images, DrawStateReadsBackAsSet) {
+  qmh::Session s;
+  EXPECT_EQ(pf::blend(), pf::blendalpha);
+  EXPECT_EQ(pf::alpha(), 1.0f);
+  pf::setcolour(256, -16, 300);
+  EXPECT_EQ(pf::colourred(), 256);
+  EXPECT_EQ(pf::colourgreen(), -16);
+  EXPECT_EQ(pf::colourblue(), 300);
+  for (float a : {1.5f, -0.25f, 0.3f}) {
+    pf::setalpha(a);
+    EXPECT_EQ(pf::alpha(), a);
+  }
+  pf::setscale(-0.01f, 1.6f);
+  float sx, sy;
+  pf::scale(sx, sy);
+  EXPECT_EQ(sx, -0.01f);
+  EXPECT_EQ(sy, 1.6f);
+  pf::setrotation(370);
+  EXPECT_EQ(pf::rotation(), 370.0f);
+  pf::setblend(pf::blendlight);
+  EXPECT_EQ(pf::blend(), pf::blendlight);
+}
+
+TEST(Images, ColourAlphaAndBlendModesOnTheCanvas) {
+  qmh::Session s;
+  pf::Image white = solidimage("white.png", 4, 4, 0xFFFFFF);
+  pf::Image dim = solidimage("dim.png", 4, 4, 0x404040);
+  struct Case {
+    int blend;
+    float alpha;
+    int r, g, b;
+    pf::Image img;
+    uint32_t expect;  // over the grey 0x808080 backdrop
+  } cases[] = {
+      {pf::blendalpha, 1, 256, -16, 128, white, 0xFF0080},  // clamped when drawn
+      {pf::blendalpha, 2, 255, 255, 255, white, 0xFFFFFF},  // alpha above 1 drawn as 1
+      {pf::blendalpha, -0.5f, 255, 255, 255, white, 0x808080},
+      {pf::blendsolid, 0.25f, 255, 255, 255, dim, 0x404040},  // solid ignores alpha
+      {pf::blendlight, 1, 255, 255, 255, dim, 0xC0C0C0},      // additive
+      {pf::blendlight, 0, 255, 255, 255, dim, 0x808080},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.blend);
+    pf::clear();
+    backdrop();
+    pf::setblend(c.blend);
+    pf::setalpha(c.alpha);
+    pf::setcolour(c.r, c.g, c.b);
+    pf::drawimage(c.img, 20, 20);
+    pf::setcolour(255, 255, 255);
+    pf::setalpha(1);
+    pf::setblend(pf::blendalpha);
+    EXPECT_EQ(qmh::pixel(21, 21), c.expect);
+  }
+  pf::clear();
+  backdrop();
+  pf::setalpha(0.5f);
+  pf::drawimage(white, 20, 20);
+  uint32_t half = qmh::pixel(21, 21);
+  EXPECT_NEAR(int(half & 255), 0xC0, 2);
+}
+
+TEST(Images, ViewportClipsDrawingButNotClear) {
+  qmh::Session s;
+  pf::Image big = solidimage("big.png", 100, 100, 0xFFFFFF);
+  pf::setviewport(10, 10, 20, 20);
+  pf::clear();
+  pf::drawimage(big, 0, 0);
+  EXPECT_EQ(qmh::pixel(10, 10), 0xFFFFFFu);
+  EXPECT_EQ(qmh::pixel(29, 29), 0xFFFFFFu);
+  EXPECT_EQ(qmh::pixel(9, 15), 0u);
+  EXPECT_EQ(qmh::pixel(30, 15), 0u);
+  pf::clear();
+  EXPECT_EQ(qmh::pixel(15, 15), 0u);
+  pf::setviewport(0, 0, 1024, 768);
+  pf::drawimage(big, 0, 0);
+  EXPECT_EQ(qmh::pixel(99, 99), 0xFFFFFFu);
+}
+
+TEST(Images, FreedHandlesStayDeadWhenTheSlotIsReused) {
+  qmh::Session s;
+  int before = pf::test::liveimages();
+  pf::Image a = solidimage("a.png", 2, 3, 0xFFFFFF);
+  pf::Image old = a;
+  pf::freeimage(a);
+  pf::Image b = solidimage("b.png", 7, 9, 0xFFFFFF);
+  EXPECT_NE(b, old);
+  EXPECT_EQ(pf::imagewidth(old), 0);
+  pf::freeimage(old);  // must not free b
+  EXPECT_EQ(pf::imagewidth(b), 7);
+  EXPECT_EQ(pf::test::liveimages(), before + 1);
+  pf::freeimage(b);
+}
