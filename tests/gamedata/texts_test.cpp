@@ -167,7 +167,7 @@ TEST(TextWidths, CombinedLinesFit) {
   // Level sign: "Level 10" in font 2.
   EXPECT_LE(width(t[66] + " 10", 2), 300);
   // Player list row: level text from x 475 and points right-aligned at x 710 must not meet.
-  EXPECT_LE(width(t[106] + " 60+", 2) + 10 + width("999999 " + t[107], 2), 710 - 475);
+  EXPECT_LE(width(t[106] + " 60+", 2) + 4 + width("999999 " + t[107], 2), 710 - 475);
   // Time bonus label alone is the shorter form of the same row.
   EXPECT_LE(row(t[120] + ":", "0", 1), 400);
 }

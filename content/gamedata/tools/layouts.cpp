@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <random>
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -215,6 +216,7 @@ std::vector<std::string> validatelayoutfile(const std::string& bytes) {
   }
   if (n < 0) n = layoutrecords;
   if (!layoutcountok(n)) p.push_back("tile count " + std::to_string(n) + " is not one of 64, 96, 120, 144, 160, 168");
+  if (!drawnbacktofront(t)) p.push_back("record order does not draw the tiles back to front");
   for (int i = 0; i < n; ++i) {
     const Tile& a = t[i];
     std::string at = "tile " + std::to_string(i + 1) + " (" + std::to_string(a.x) + "," + std::to_string(a.y) +
@@ -275,6 +277,60 @@ int layoutlayers(const std::vector<Tile>& tiles) {
   int m = 0;
   for (const auto& t : tiles) m = std::max(m, t.layer);
   return m;
+}
+
+}  // namespace qmdata
+
+namespace qmdata {
+
+namespace {
+
+bool overlapimages(const Tile& a, const Tile& b) {
+  return a.layer == b.layer && std::abs(a.x - b.x) <= 2 && std::abs(a.y - b.y) <= 2;
+}
+
+}  // namespace
+
+bool drawnbacktofront(const std::vector<Tile>& t) {
+  for (size_t i = 0; i < t.size(); ++i)
+    for (size_t j = i + 1; j < t.size(); ++j) {
+      if (t[j].layer < t[i].layer) return false;
+      if (overlapimages(t[i], t[j]) && t[j].y - t[j].x < t[i].y - t[i].x) return false;
+    }
+  return true;
+}
+
+std::vector<Tile> drawingorder(const std::vector<Tile>& tiles, unsigned seed) {
+  std::vector<Tile> t = tiles;
+  sortdrawingorder(t);
+  if (seed == 0) return t;
+  // Random linear extension: repeatedly take one of the tiles whose predecessors are all
+  // placed, layer by layer.
+  std::mt19937 rng(seed);
+  int n = static_cast<int>(t.size());
+  std::vector<int> waiting(n, 0);
+  std::vector<std::vector<int>> after(n);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      if (i != j && overlapimages(t[i], t[j]) && t[i].y - t[i].x < t[j].y - t[j].x) {
+        after[i].push_back(j);
+        ++waiting[j];
+      }
+  std::vector<Tile> out;
+  std::vector<bool> done(n, false);
+  for (int layer = 1; layer <= maxlayer + 1 && static_cast<int>(out.size()) < n; ++layer) {
+    for (;;) {
+      std::vector<int> ready;
+      for (int i = 0; i < n; ++i)
+        if (!done[i] && waiting[i] == 0 && (t[i].layer == layer || layer > maxlayer)) ready.push_back(i);
+      if (ready.empty()) break;
+      int pick = ready[rng() % ready.size()];
+      done[pick] = true;
+      out.push_back(t[pick]);
+      for (int j : after[pick]) --waiting[j];
+    }
+  }
+  return out;
 }
 
 }  // namespace qmdata

@@ -72,3 +72,17 @@ std::vector<int> dealkinds(int n);
 int layoutlayers(const std::vector<Tile>& tiles);
 
 }  // namespace qmdata
+
+namespace qmdata {
+
+// Two tiles of one layer whose images overlap must be drawn back to front: the one further
+// left or lower (larger y - x) later. Any order that keeps that and draws the layers bottom
+// up looks the same on the board but deals the kinds differently. This gives such an order:
+// seed 0 the plain one of sortdrawingorder, other seeds a shuffled one (the same for the same
+// seed on every machine).
+std::vector<Tile> drawingorder(const std::vector<Tile>& tiles, unsigned seed);
+
+// Whether the record order draws every tile after the tiles it hides (see drawingorder).
+bool drawnbacktofront(const std::vector<Tile>& tiles);
+
+}  // namespace qmdata

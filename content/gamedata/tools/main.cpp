@@ -117,7 +117,7 @@ int cmdlayouts(const std::string& src, const std::string& outdir, const std::str
   std::vector<std::string> problems;
   std::set<std::vector<Tile>> shapes;
   std::ostringstream rep;
-  rep << "level  tiles  layers  free  pairs  cleared  boards searched  name\n";
+  rep << "level  tiles  layers  free  pairs  cleared  order  boards searched  name\n";
   int cleared = 0;
   std::vector<std::pair<int, std::string>> files;
   for (int n = 1; n <= 60; ++n) {
@@ -125,11 +125,13 @@ int cmdlayouts(const std::string& src, const std::string& outdir, const std::str
     for (const auto& c : layouts)
       if (c.number == n) l = &c;
     std::string where = "level " + std::to_string(n) + " (" + l->name + ", source line " + std::to_string(l->line) + ")";
-    std::string bytes = layoutfile(l->tiles);
+    Arranged ar = arrangeforclearing(l->tiles, n);
+    const SolveResult& s = ar.result;
+    std::string bytes = layoutfile(ar.tiles);
     for (const auto& p : validatelayoutfile(bytes)) problems.push_back(where + ": " + p);
     std::vector<Tile> back;
     readlayoutfile(bytes, back);
-    if (back != l->tiles) problems.push_back(where + ": the file does not read back as written");
+    if (back != ar.tiles) problems.push_back(where + ": the file does not read back as written");
     // Two levels of one shape would differ only in where the board sits.
     std::vector<Tile> shape = l->tiles;
     if (!shape.empty()) {
@@ -139,14 +141,11 @@ int cmdlayouts(const std::string& src, const std::string& outdir, const std::str
       sortdrawingorder(shape);
     }
     if (!shapes.insert(shape).second) problems.push_back(where + ": same shape as an earlier level");
-    auto kinds = dealkinds(static_cast<int>(l->tiles.size()));
-    SolveResult s;
-    if (!kinds.empty()) s = solvedeal(l->tiles, std::vector<int>(kinds.begin() + 1, kinds.end()));
     if (s.cleared) ++cleared;
     char row[200];
-    std::snprintf(row, sizeof row, "%5d  %5zu  %6d  %4d  %5d  %-7s  %15ld  %s\n", n, l->tiles.size(),
+    std::snprintf(row, sizeof row, "%5d  %5zu  %6d  %4d  %5d  %-7s  %5d  %15ld  %s\n", n, l->tiles.size(),
                   layoutlayers(l->tiles), s.freeatstart, s.pairsatstart,
-                  s.cleared ? "yes" : s.exhausted ? "unknown" : "no", s.nodes, l->name.c_str());
+                  s.cleared ? "yes" : s.exhausted ? "unknown" : "no", ar.attempt, s.nodes, l->name.c_str());
     rep << row;
     files.emplace_back(n, bytes);
   }
@@ -193,14 +192,15 @@ int cmdcheck(const std::string& src) {
   for (const auto& e : errors) std::cout << e << "\n";
   for (const auto& l : layouts) {
     auto p = validatelayoutfile(layoutfile(l.tiles));
-    auto kinds = dealkinds(static_cast<int>(l.tiles.size()));
-    SolveResult s;
-    if (!kinds.empty() && p.empty()) s = solvedeal(l.tiles, std::vector<int>(kinds.begin() + 1, kinds.end()));
+    Arranged ar;
+    if (p.empty()) ar = arrangeforclearing(l.tiles, l.number);
+    const SolveResult& s = ar.result;
     std::cout << "level " << l.number << " " << l.name << ": " << l.tiles.size() << " tiles, "
               << layoutlayers(l.tiles) << " layers, " << (p.empty() ? "valid" : p[0])
               << (p.size() > 1 ? " (+" + std::to_string(p.size() - 1) + ")" : "")
-              << (p.empty() ? (s.cleared ? ", cleared" : ", NOT cleared, left " + std::to_string(s.leftover)) : "")
+              << (p.empty() ? (s.cleared ? ", cleared (order " + std::to_string(ar.attempt) + ")" : ", NOT cleared, left " + std::to_string(s.leftover) + (s.exhausted ? " (search budget spent)" : " (searched out)")) : "")
               << "\n";
+    for (size_t i = 1; i < p.size() && i < 4; ++i) std::cout << "    " << p[i] << "\n";
   }
   return 0;
 }

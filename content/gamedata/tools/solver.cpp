@@ -190,3 +190,22 @@ SolveResult solvedeal(const std::vector<Tile>& tiles, const std::vector<int>& ki
 }
 
 }  // namespace qmdata
+
+namespace qmdata {
+
+Arranged arrangeforclearing(const std::vector<Tile>& tiles, int level, int attempts, long budget) {
+  Arranged first;
+  auto kinds = dealkinds(static_cast<int>(tiles.size()));
+  for (int a = 0; a <= attempts; ++a) {
+    Arranged r;
+    r.attempt = a;
+    r.tiles = drawingorder(tiles, a == 0 ? 0u : static_cast<unsigned>(level * 1000 + a));
+    if (!kinds.empty()) r.result = solvedeal(r.tiles, std::vector<int>(kinds.begin() + 1, kinds.end()), budget);
+    if (r.result.cleared) return r;
+    if (a == 0) first = r;
+    if (kinds.empty()) break;
+  }
+  return first;
+}
+
+}  // namespace qmdata

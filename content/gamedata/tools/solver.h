@@ -29,3 +29,19 @@ SolveResult solvedeal(const std::vector<Tile>& tiles, const std::vector<int>& ki
 std::vector<bool> freetiles(const std::vector<Tile>& tiles, const std::vector<bool>& present);
 
 }  // namespace qmdata
+
+namespace qmdata {
+
+struct Arranged {
+  std::vector<Tile> tiles;  // the record order chosen
+  SolveResult result;       // the solver's verdict on the deal of that order
+  int attempt = 0;          // 0: the plain drawing order; k: the k-th shuffled one
+};
+
+// The deal follows the record order, and many record orders draw a layout the same way.
+// Tries the plain drawing order and then up to `attempts` shuffled ones (seeded by the level
+// number, so the result never changes) and keeps the first whose deal can be cleared, or the
+// plain one when none can.
+Arranged arrangeforclearing(const std::vector<Tile>& tiles, int level, int attempts = 200, long budget = 100000);
+
+}  // namespace qmdata
