@@ -5,6 +5,14 @@
 #include "frame/fader.h"
 #include "frame/powerdllloader.h"
 #include "mahjongg/game.h"
+#include "records/gamestuff.h"
+#include "records/playerstuff.h"
+#include "screens/ingamemenu.h"
+#include "screens/loading.h"
+#include "screens/map.h"
+#include "screens/menu.h"
+#include "screens/story.h"
+#include "text/fonter.h"
 
 namespace qm {
 // ---- start-up, main loop, frame dispatcher --------------------------------------------------
@@ -67,6 +75,13 @@ void instmain() {
   testpowerdll();
   if (virginizer == 1) savesettings(1);
   loadsettings();
+  if (virginizer == 1) {
+    loadplayers(def);
+    loadbesttimes(def);
+  } else {
+    loadplayers(0);
+    loadbesttimes(0);
+  }
   pause = -1;
   frame = 0;
   mouseok = 0;
@@ -74,6 +89,8 @@ void instmain() {
   instgraphic();
   fadecolor = 0;
   fpsoldticks = pf::timerticks(fpstimer);
+  loadload();
+  instzuvo(1);
 }
 
 void mainpass() {
@@ -102,8 +119,14 @@ void doall() {
   frame += 1;
   fading();
   stage = 1;
+  if (aktplayer > -1) stage = whatstage();
   switch (show) {
+    case loadd: showload(); break;
+    case zuvo: showzuvo(); break;
+    case menu: showmenu(); break;
+    case story: showstory(); break;
     case game: showgame(); break;
+    case adventuremap: showadventuremap(); break;
     default: break;
   }
   // While the window is minimised after a suspend no set-up may resume the game behind the
@@ -111,12 +134,30 @@ void doall() {
   if (SuspendedEvent == 2) pause = 1;
   if (frame > 30) sounds();
   if (SuspendedEvent == 0 && pause == 1 && show != loadd && show != zuvo) {
+    if (ddblack != 0) pf::drawimage(ddblack, 512, 384);
+    textout(tt_text[92], 512, 353, 3, 4);
+    textout(tt_text[93], 512, 403, 3, 2);
     // The overlay acts on one single click only; the click is left for whoever reads it next.
     if (fireleft == 1) pause = -1;
   }
-  moalt = mo;
-  if (mo == 0 && winrun > 290) mo = 1;
-  if (moalt == 0 && mo == 1 && playercursor == -1) pf::showpointer(true);
+  if (ddcursor != 0) {
+    bool owncursor = !(playercursor == -1 || show == loadd || show == zuvo);
+    moalt = mo;
+    if (mo == 0 && ingame > 0) mo = 1;
+    if (mo == 0 && winrun > 290) mo = 1;
+    if (moalt == 0 && mo == 1 && playercursor == -1) pf::showpointer(true);
+    pf::setalpha(1);
+    if (showalt == loadd && show == menu && menurun < 20) {
+      // Coming from the loading screen the cursor fades in, held where the menu expects it.
+      pf::setalpha(float(menurun) * 0.05f);
+      mx = 512;
+      my = 668;
+      pf::movepointer(512, 668);
+    }
+    if (owncursor) pf::drawimage(ddcursor, float(mx + 22), float(my + 33), 0);
+  }
+  if (show != loadd && show != zuvo && f1 == 1 && cheatenabled == 1)
+    textout(u16(std::to_string(fps).c_str()) + u" FPS", 50, 70, 1, 1);
 }
 
 // ---- input polling and suspend ----------------------------------------------------------------
@@ -149,8 +190,7 @@ void inputter() {
   if (pf::keydown(113)) f2 = 1;
   if (pf::keydown(112)) f1 = 1;
   if (pf::keydown(115)) f4 = 1;
-  if (pf::closerequested()) {
-  }
+  if (pf::closerequested()) pop(99);
   for (int e = pf::nextappevent(); e != pf::appnone; e = pf::nextappevent()) {
     if (e == pf::appsuspend) SuspendedEvent = 1;
     else if (e == pf::appresume) SuspendedEvent = 0;
@@ -165,6 +205,7 @@ void inputter() {
   if (SuspendedEvent == 1 && pause == -1) {
     SuspendedEvent = 2;
     pause = 1;
+    if (aktplayer > -1 && (show == game || show <= 0)) saveplayer(aktplayer);
     savesettings(0);
     ccMinimiseWindow(WindowHandle);
     if (musicchannel != 0) pf::pausechannel(musicchannel);
@@ -211,9 +252,13 @@ void loadsettings() {
     pf::print("settings.txt missing: the default settings are written");
     savesettings(1);
     f = pf::openread(path);
+    if (f == 0) {
+      musiklaut = musiklautsoll;
+      return;
+    }
   }
   for (Setting& s : settings) {
-    std::string line = f != 0 ? pf::readline(f) : std::string();
+    std::string line = pf::readline(f);
     if (textisnumber(line) == 1) {
       *s.value = texttoint(line);
     } else {
@@ -221,7 +266,7 @@ void loadsettings() {
       *s.value = s.standard;
     }
   }
-  if (f != 0) pf::closefile(f);
+  pf::closefile(f);
   checksettings();
   musiklaut = musiklautsoll;
 }
@@ -272,12 +317,6 @@ int opendisplaymode(int full) {
   pf::print("no display could be opened");
   return -1;
 }
-
-void afterdisplay() {
-  WindowHandle = pf::windowhandle();
-  if (DllHandle != 0 && InstallWndProc != nullptr) InstallWndProc(WindowHandle);
-  ccSetIcon("icon32.ico", WindowHandle);
-}
 }  // namespace
 
 void instgraphic() {
@@ -287,17 +326,16 @@ void instgraphic() {
     return;
   }
   fullscreen = m;
-  afterdisplay();
+  WindowHandle = pf::windowhandle();
+  if (DllHandle != 0 && InstallWndProc != nullptr) InstallWndProc(WindowHandle);
+  ccSetIcon("icon32.ico", WindowHandle);
 }
 
 void togglefullscreen() {
   pause = 1;
-  int m = opendisplaymode(fullscreen == 1 ? 0 : 1);
-  if (m < 0) {
-    close = 1;
-    return;
-  }
-  fullscreen = m;
-  afterdisplay();
+  // The other mode goes through the same set-up as at start-up: window handle, power library,
+  // icon. Every image stays loaded across the switch.
+  fullscreen = fullscreen == 1 ? 0 : 1;
+  instgraphic();
 }
 }  // namespace qm

@@ -2,6 +2,10 @@
 
 #include "frame/QuillmereMahJongg.h"
 #include "mahjongg/game.h"
+#include "screens/loading.h"
+#include "screens/map.h"
+#include "screens/menu.h"
+#include "screens/story.h"
 #include "platform/pf.h"
 
 namespace qm {
@@ -31,6 +35,11 @@ namespace {
 void runsetup() {
   switch (fadeshow) {
     case game: instgame(); break;
+    case adventuremap: instadventuremap(); break;
+    case menu: instmenu(); break;
+    case loadd: instload(); break;
+    case zuvo: instzuvo(fadeparam1); break;
+    case story: inststory(fadeparam1); break;
     case exxx: close = 1; break;
     default: break;
   }

@@ -106,4 +106,9 @@ void mjswappen();
 void shufflemasken();
 void preparelevelmahjongg();
 
+// The board as a save stores it (arrays indexed by slot 1..244, as the profile holds it): kinds,
+// positions and the four pair slots as if the running flight, undo and re-deal had finished; the
+// live board is left as it is.
+void mjsaveboard(int* kinds, int* xs, int* ys, int& m1, int& m2, int& am1, int& am2);
+
 }  // namespace qm

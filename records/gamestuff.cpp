@@ -1,5 +1,19 @@
 #include "records/gamestuff.h"
 
+#include <algorithm>
+#include <cstdint>
+
+#include "frame/QuillmereMahJongg.h"
+#include "frame/easysound.h"
+#include "frame/eigener_commoncode.h"
+#include "frame/fader.h"
+#include "mahjongg/game.h"
+#include "records/playerstuff.h"
+#include "screens/ingamemenu.h"
+#include "screens/menu.h"
+#include "text/buttons.h"
+#include "text/fonter.h"
+
 namespace qm {
 std::u16string tt_text[401];
 int maxlevels = 0;
@@ -25,13 +39,220 @@ std::u16string champ[17];
 int champl[17];
 int champp[17];
 
-void loadcodetexts() {}
-void loadtimes() {}
-void instleveltypes() {}
-void loadgamestuff() {}
-void inctime() {}
-void loadbesttimes(int) {}
-void savebesttimes() {}
-void sortchamps() {}
-void champions() {}
+namespace {
+constexpr int textcount = 394;
+constexpr int textlabel = 17;  // every line of the text table starts with a label of this length
+constexpr int timeslabel = 3;
+constexpr int besttimelevels = 200;
+constexpr int besttimerecord = 16;  // a 32-bit time and a 12-byte name
+constexpr int besttimenamelen = 12;
+
+std::u16string num(int v) { return u16(std::to_string(v).c_str()); }
+
+pf::Image loadcentred(const std::string& path) {
+  pf::Image img = pf::loadimage(path);
+  pf::centrehandle(img);
+  return img;
+}
+
+// Reads at most limit bytes of a file; the caller learns the length from the result.
+std::string readupto(pf::File f, int limit) {
+  std::string all;
+  while (int(all.size()) < limit) {
+    std::string part = pf::readbytes(f, std::min(4096, limit - int(all.size())));
+    if (part.empty()) break;
+    all += part;
+  }
+  return all;
+}
+
+int32_t getint(const std::string& b, size_t at) {
+  uint32_t v = 0;
+  for (int k = 3; k >= 0; --k) v = (v << 8) | static_cast<unsigned char>(b[at + k]);
+  return static_cast<int32_t>(v);
+}
+
+void putint(std::string& b, int32_t v) {
+  uint32_t u = static_cast<uint32_t>(v);
+  for (int k = 0; k < 4; ++k) b.push_back(char((u >> (8 * k)) & 0xFF));
+}
+
+void emptybesttimes() {
+  for (int k = 1; k <= besttimelevels; ++k) {
+    besttime[k] = -1;
+    besttimename[k] = u"";
+  }
+}
+}  // namespace
+
+void loadcodetexts() {
+  pf::File f = pf::openread("data/texts/codetexts.txt");
+  if (f == 0) pf::print("loadcodetexts: data/texts/codetexts.txt is missing");
+  for (int n = 1; n <= textcount; ++n) {
+    std::string line = f ? pf::readline(f) : std::string();
+    tt_text[n] = line.size() > textlabel ? trimtext(fromlatin1(line.substr(textlabel))) : u"";
+  }
+  if (f) pf::closefile(f);
+  for (int n = textcount + 1; n <= 400; ++n) tt_text[n] = u"";
+}
+
+void loadtimes() {
+  pf::File f = pf::openread("data/levelz/times.txt");
+  if (f == 0) pf::print("loadtimes: data/levelz/times.txt is missing");
+  for (int n = 1; n <= 60; ++n) {
+    std::string line = f ? pf::readline(f) : std::string();
+    actiontime[n] = line.size() > timeslabel ? texttoint(line.substr(timeslabel)) : 0;
+    // A limit of 0 or below loses the level on its first frame; the data should never hold one.
+    if (actiontime[n] <= 0)
+      pf::print("loadtimes: level " + std::to_string(n) + " has the time limit " +
+                std::to_string(actiontime[n]));
+  }
+  if (f) pf::closefile(f);
+}
+
+void instleveltypes() {
+  // The kind counters start afresh, so building the table twice numbers the same way.
+  zm3 = zmj = zsu = zsp = ksp = 1;
+  maxlevels = 60;
+  stagecount[0] = 0;
+  for (int k = 1; k <= 13; ++k) stagecount[k] = 10;
+  stagefinish[0] = 0;
+  stagefinish[1] = stagecount[1];
+  for (int k = 2; k <= 13; ++k) stagefinish[k] = stagecount[k] + stagefinish[k - 1];
+  for (int i = 1; i <= 60; ++i) leveltype[i] = mahjongg;
+  for (int i = 1; i <= 60; ++i) {
+    switch (leveltype[i]) {
+      case match3: levelzeiger[i] = zm3++; break;
+      case mahjongg: levelzeiger[i] = zmj++; break;
+      case sudoku: levelzeiger[i] = zsu++; break;
+      case swappuzzle: levelzeiger[i] = zsp++; break;
+      case bug: levelzeiger[i] = ksp++; break;
+      default: levelzeiger[i] = 0; break;
+    }
+  }
+}
+
+void loadgamestuff() {
+  ddleinwand = loadcentred("data/ui/popupbig.png");
+  for (int i = 1; i <= 4; ++i) {
+    std::string n = std::to_string(i);
+    ddpuholder[i] = loadcentred("data/pu/puholder" + n + ".png");
+    ddpuholderoff[i] = loadcentred("data/pu/puholder" + n + "off.png");
+    ddpuholderglow[i] = loadcentred("data/pu/puholder" + n + "glow.png");
+  }
+  ddminipopup = loadcentred("data/ui/popupsmall.png");
+  ddplaysign = loadcentred("data/texts/gameon.png");
+}
+
+void inctime() {
+  int h = pf::timerticks(timetimer);
+  if (h <= oldticks) return;
+  oldticks = h;
+  if (aktplayer < 1 || aktplayer > playerslots) return;
+  if (gaty[aktplayer] == 1 && winrun == 0) playertime[aktplayer] += 1;
+  if (gaty[aktplayer] == 2 && loserun == 0) playertime[aktplayer] -= 1;
+}
+
+// ---- best times ------------------------------------------------------------------------------
+
+void loadbesttimes(int how) {
+  if (how == 9999) {
+    emptybesttimes();
+    savebesttimes();
+    return;
+  }
+  const std::string file = userpath + "besttimes.ppp";
+  pf::File f = pf::openread(file);
+  if (f == 0) {
+    pf::print("loadbesttimes: " + file + " is missing, written fresh");
+    emptybesttimes();
+    savebesttimes();
+    return;
+  }
+  const int size = besttimelevels * besttimerecord;
+  std::string b = readupto(f, size + 1);
+  pf::closefile(f);
+  if (int(b.size()) != size)
+    pf::print("loadbesttimes: " + file + " holds " + std::to_string(b.size()) + " bytes instead of " +
+              std::to_string(size) + "; the missing records are empty");
+  emptybesttimes();
+  for (int k = 1; k <= besttimelevels; ++k) {
+    size_t at = size_t(k - 1) * besttimerecord;
+    if (at + besttimerecord > b.size()) break;
+    besttime[k] = std::max(-1, getint(b, at));
+    besttimename[k] = trimtext(fromlatin1(b.substr(at + 4, besttimenamelen)));
+  }
+}
+
+void savebesttimes() {
+  std::string b;
+  b.reserve(besttimelevels * besttimerecord);
+  for (int k = 1; k <= besttimelevels; ++k) {
+    putint(b, besttime[k]);
+    // Exactly twelve bytes whatever the name, so no record can shift the ones after it; the
+    // padding goes only into the file.
+    std::string name = tolatin1(besttimename[k]).substr(0, besttimenamelen);
+    name.resize(besttimenamelen, ' ');
+    b += name;
+  }
+  const std::string file = userpath + "besttimes.ppp";
+  pf::File f = pf::openwrite(file);
+  if (f == 0) {
+    pf::print("savebesttimes: cannot write " + file);
+    return;
+  }
+  pf::writebytes(f, b);
+  if (!pf::closefile(f)) pf::print("savebesttimes: cannot write " + file + ", the old file is kept");
+}
+
+// ---- champions -------------------------------------------------------------------------------
+
+void sortchamps() {
+  for (int r = 1; r <= 10; ++r) {
+    champ[r] = u"";
+    champl[r] = -1;
+    champp[r] = 0;
+  }
+  int r = 0;
+  for (int l = 121; l >= 0; --l) {
+    for (int n = 1; n <= 10; ++n) {
+      if (playernextlevel[n] == l && gaty[n] == page) {
+        r += 1;
+        champ[r] = player[n];
+        champl[r] = playernextlevel[n] - 1;
+        champp[r] = playerpoints[n];
+      }
+    }
+  }
+}
+
+void champions() {
+  page = 2;
+  sortchamps();
+  pf::setscale(1, 1);
+  pf::drawimage(ddpopupmedium, 515, 387);
+  textout(tt_text[392], 512, 194, 3, 6);
+  textout(tt_text[387], 319, 246, 3, 7);
+  textout(tt_text[388], 451, 246, 3, 7);
+  textout(tt_text[390], 612, 246, 3, 7);
+  textout(tt_text[389], 695, 246, 3, 7);
+  pf::drawimage(ddscores, 512, 399);
+  for (int i = 1; i <= 7; ++i) {
+    float y = float(280 + 35 * (i - 1));
+    textout(num(i), 322, y, 3, 1);
+    if (champl[i] > 0) {
+      textout(champ[i], 363, y, 1, 1);
+      textout(num(champp[i]), 656, y, 2, 1);
+      textout(num(champl[i]), 718, y, 2, 1);
+    } else {
+      textout(u"---", 363, y, 1, 1);
+      textout(u"---", 653, y, 2, 1);
+      textout(u"---", 718, y, 2, 1);
+    }
+  }
+  if (butt3(512, 560, 3, 2, tt_text[5]) == 3) {
+    loserun = 0;
+    ingamedir = 2;
+  }
+}
 }  // namespace qm

@@ -1,5 +1,22 @@
 #include "records/playerstuff.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include "frame/QuillmereMahJongg.h"
+#include "frame/easysound.h"
+#include "frame/eigener_commoncode.h"
+#include "frame/fader.h"
+#include "mahjongg/game.h"
+#include "mahjongg/mahjongg.h"
+#include "platform/pf.h"
+#include "records/gamestuff.h"
+#include "screens/ingamemenu.h"
+#include "screens/menu.h"
+#include "text/buttons.h"
+#include "text/fonter.h"
+
 namespace qm {
 std::u16string player[17];
 int sudokuset[17];
@@ -51,13 +68,447 @@ int first = 0;
 int eingabe = 0;
 int nameerror = 0;
 
-void loadplayers(int) {}
-void saveplayer(int) {}
-void deleteplayer(int) {}
-void deleteplayerfornewadventure(int) {}
-void managerentries() {}
-void manager() {}
-void newplayer() {}
-int playerok() { return 1; }
-void delplayer() {}
+namespace {
+constexpr int keep = INT_MIN;  // the reset leaves the field as it is
+constexpr int trophies = 30;
+constexpr int pusollstored = 7;
+constexpr int fixedbytes = 806 * 4;  // every field up to and with the name length
+constexpr int longestname = 1000;    // a longer stored name means the file is damaged
+constexpr int maxnamelength = 12;
+constexpr int namewidth = 140;       // pixels of a name in the normal font
+
+// The scalar fields in file order with the empty profile, the reset of a new adventure and the
+// range a value read from a file is held to.
+struct Field {
+  int* v;
+  int empty;
+  int newadventure;
+  int lo, hi;
+};
+const Field fields[32] = {
+    {sudokuset, 1, keep, INT_MIN, INT_MAX},
+    {mahjonggset, 1, keep, 1, 3},
+    {match3set, 1, keep, INT_MIN, INT_MAX},
+    {playersutip, 1, keep, INT_MIN, INT_MAX},
+    {playersufail, 1, keep, INT_MIN, INT_MAX},
+    {adlevel, 0, 0, 0, 61},
+    {miniload, 0, 0, 0, 1},
+    {sigametype, 0, keep, INT_MIN, INT_MAX},
+    {adload, 0, 0, 0, 1},
+    {playertrials, 1, keep, INT_MIN, INT_MAX},
+    {playertrialsad, 1, 1, 1, 1000000},
+    {playerid, -9999, keep, INT_MIN, INT_MAX},
+    {playertimesoll, 0, 0, INT_MIN, INT_MAX},
+    {playertime, 0, 0, 0, 1000000},
+    {playerhelp, 1, keep, INT_MIN, INT_MAX},
+    {playerpoints, 0, 0, 0, 1000000000},
+    {playernextlevel, 1, 1, 1, 61},
+    {playerset, 1, 1, INT_MIN, INT_MAX},
+    {gaty, 0, 0, 0, 2},
+    {playerendlessrun, 0, keep, INT_MIN, INT_MAX},
+    {playersinglepoints, 0, keep, INT_MIN, INT_MAX},
+    {adloadpoints, 0, 0, 0, 1000000000},
+    {siloadpoints, 0, keep, INT_MIN, INT_MAX},
+    {adscroll, 0, 0, INT_MIN, INT_MAX},
+    {playerrealoffsety, keep, keep, INT_MIN, INT_MAX},
+    {playerfinished, 0, keep, INT_MIN, INT_MAX},
+    {anzitems, 0, 0, 0, 1000000},
+    {anzmoss, 0, 0, 0, 1000000},
+    {anzkaefer, 0, 0, 0, 1000000},
+    {tessaset, 1, keep, INT_MIN, INT_MAX},
+    {playermoneyaktlevel, 0, 0, INT_MIN, INT_MAX},
+    {playerskipfill, 2, 2, INT_MIN, INT_MAX},
+};
+
+bool validslot(int i) { return i >= 1 && i <= playerslots; }
+
+std::string profilefile(int i) { return userpath + "players" + std::to_string(i) + ".ppp"; }
+
+std::u16string num(int v) { return u16(std::to_string(v).c_str()); }
+
+int32_t getint(const std::string& b, size_t at) {
+  uint32_t v = 0;
+  for (int k = 3; k >= 0; --k) v = (v << 8) | static_cast<unsigned char>(b[at + k]);
+  return static_cast<int32_t>(v);
+}
+
+void putint(std::string& b, int32_t v) {
+  uint32_t u = static_cast<uint32_t>(v);
+  for (int k = 0; k < 4; ++k) b.push_back(char((u >> (8 * k)) & 0xFF));
+}
+
+std::string readupto(pf::File f, int limit) {
+  std::string all;
+  while (int(all.size()) < limit) {
+    std::string part = pf::readbytes(f, std::min(4096, limit - int(all.size())));
+    if (part.empty()) break;
+    all += part;
+  }
+  return all;
+}
+
+// The board, the pairs, the trophies and the power-up targets: the same in both resets.
+void clearsaved(int i) {
+  for (int t = 1; t <= trophies; ++t) playertrophyrun[i][t] = 0;
+  for (int j = 1; j <= boardslots; ++j) {
+    playermja[i][j] = 0;
+    playermjx[i][j] = -1;
+    playermjy[i][j] = 0;
+  }
+  playermover1[i] = playermover2[i] = playeraltmover1[i] = playeraltmover2[i] = 0;
+  for (int p = 1; p <= pusollstored; ++p) playerpusoll[i][p] = 0;
+}
+
+std::string profilebytes(int i) {
+  std::string b;
+  b.reserve(fixedbytes + 16);
+  for (const Field& fd : fields) putint(b, fd.v[i]);
+  for (int t = 1; t <= trophies; ++t) putint(b, playertrophyrun[i][t]);
+  for (int j = 1; j <= boardslots; ++j) {
+    putint(b, playermja[i][j]);
+    putint(b, playermjx[i][j]);
+    putint(b, playermjy[i][j]);
+  }
+  putint(b, playermover1[i]);
+  putint(b, playermover2[i]);
+  putint(b, playeraltmover1[i]);
+  putint(b, playeraltmover2[i]);
+  for (int p = 1; p <= pusollstored; ++p) putint(b, playerpusoll[i][p]);
+  std::string name = tolatin1(trimtext(player[i]));
+  putint(b, int32_t(name.size()));
+  b += name;
+  return b;
+}
+
+void writeprofile(int i) {
+  const std::string file = profilefile(i);
+  pf::File f = pf::openwrite(file);
+  if (f == 0) {
+    pf::print("saveplayer: cannot write " + file);
+    return;
+  }
+  pf::writebytes(f, profilebytes(i));
+  if (!pf::closefile(f)) pf::print("saveplayer: cannot write " + file + ", the old file is kept");
+}
+
+// Takes a whole profile file into slot i when it is sound; false leaves the slot untouched.
+bool takeprofile(int i, const std::string& b) {
+  if (b.size() < size_t(fixedbytes)) return false;
+  int32_t len = getint(b, fixedbytes - 4);
+  size_t namebytes = len > 0 ? size_t(len) : 0;
+  if (len > longestname || b.size() != size_t(fixedbytes) + namebytes) return false;
+  size_t at = 0;
+  auto next = [&](int lo, int hi) {
+    int32_t v = getint(b, at);
+    at += 4;
+    return std::clamp<int32_t>(v, lo, hi);
+  };
+  for (const Field& fd : fields) fd.v[i] = next(fd.lo, fd.hi);
+  for (int t = 1; t <= trophies; ++t) playertrophyrun[i][t] = next(INT_MIN, INT_MAX);
+  for (int j = 1; j <= boardslots; ++j) {
+    playermja[i][j] = next(0, 28);
+    playermjx[i][j] = next(-1, 1023);
+    playermjy[i][j] = next(-1, 767);
+  }
+  playermover1[i] = next(0, boardslots);
+  playermover2[i] = next(0, boardslots);
+  playeraltmover1[i] = next(0, boardslots);
+  playeraltmover2[i] = next(0, boardslots);
+  for (int p = 1; p <= pusollstored; ++p) playerpusoll[i][p] = next(0, 90);
+  player[i] = trimtext(fromlatin1(b.substr(fixedbytes, namebytes)));
+  return true;
+}
+
+void readprofile(int i) {
+  const std::string file = profilefile(i);
+  pf::File f = pf::openread(file);
+  if (f == 0) {
+    pf::print("loadplayers: " + file + " is missing, written fresh");
+    deleteplayer(i);
+    writeprofile(i);
+    return;
+  }
+  std::string b = readupto(f, fixedbytes + longestname + 1);
+  pf::closefile(f);
+  if (!takeprofile(i, b)) {
+    // The damaged file stays as it is until the slot is saved; the slot plays as empty.
+    pf::print("loadplayers: " + file + " is damaged, the slot is empty until it is saved");
+    deleteplayer(i);
+  }
+}
+
+// Whether a pop-up may act this frame: while it closes it only draws.
+bool acting() { return ingamedir != 2; }
+
+// While a pop-up closes its buttons still draw and light up but take no click.
+struct Inert {
+  int kept;
+  bool on;
+  explicit Inert(bool inert) : kept(fireleft), on(inert) {
+    if (on) fireleft = 0;
+  }
+  ~Inert() {
+    if (on) fireleft = kept;
+  }
+};
+
+void closepopup() { ingamedir = 2; }
+
+std::u16string leveltext(int n) {
+  int l = playernextlevel[n] == 101 ? 100 : playernextlevel[n];
+  std::u16string s = tt_text[106] + u" " + num(l);
+  if (playerfinished[n] != 0) s += u"+";
+  return s;
+}
+
+void drawrow(int n, float y, int size) {
+  textout(player[n], 313, y, 1, size);
+  textout(leveltext(n), 475, y, 1, size);
+  textout(num(playerpoints[n]) + u" " + tt_text[107], 710, y, 2, size);
+}
+
+int newplayerframe = INT_MIN;  // frame of the new-player pop-up's last run
+}  // namespace
+
+// ---- profile store ---------------------------------------------------------------------------
+
+void loadplayers(int how) {
+  if (how == 9999) {
+    for (int n = 1; n <= playerslots; ++n) {
+      deleteplayer(n);
+      saveplayer(n);
+    }
+  }
+  for (int n = 1; n <= playerslots; ++n) readprofile(n);
+  // The current slot from the settings must name a profile.
+  if (aktplayer != -1 && (!validslot(aktplayer) || player[aktplayer].empty())) {
+    pf::print("loadplayers: the current player " + std::to_string(aktplayer) + " has no profile");
+    aktplayer = -1;
+  }
+}
+
+void saveplayer(int i) {
+  if (!validslot(i)) {
+    pf::print("saveplayer: no profile slot " + std::to_string(i));
+    return;
+  }
+  if (show == 12 && winrun == 0 && loserun == 0 && aktplayer == i && adventure == 1) {
+    adload[i] = 1;
+    adloadpoints[i] = points;
+  }
+  if (show == 12 && level >= 1 && level <= 200 && leveltype[level] == mahjongg && winrun == 0 &&
+      loserun == 0) {
+    for (int j = 1; j <= boardslots; ++j) {
+      playermja[i][j] = mja[j];
+      playermjx[i][j] = mjx[j];
+      playermjy[i][j] = mjy[j];
+    }
+    playermover1[i] = mover1;
+    playermover2[i] = mover2;
+    playeraltmover1[i] = altmover1;
+    playeraltmover2[i] = altmover2;
+  }
+  writeprofile(i);
+}
+
+void deleteplayer(int i) {
+  if (!validslot(i)) return;
+  player[i] = u"";
+  for (const Field& fd : fields)
+    if (fd.empty != keep) fd.v[i] = fd.empty;
+  clearsaved(i);
+}
+
+void deleteplayerfornewadventure(int i) {
+  if (!validslot(i)) return;
+  if (adlevel[i] < 100) playerpoints[i] = 0;
+  for (const Field& fd : fields)
+    if (fd.newadventure != keep && fd.v != playerpoints) fd.v[i] = fd.newadventure;
+  clearsaved(i);
+}
+
+// ---- player pop-ups --------------------------------------------------------------------------
+
+void managerentries() {
+  int pts[17];
+  for (int i = 1; i <= playerslots; ++i) {
+    pts[i] = playerpoints[i];
+    entry[i] = i;
+  }
+  for (int pass = 0; pass < 15; ++pass)
+    for (int i = 1; i <= 14; ++i)
+      if (pts[entry[i]] < pts[entry[i + 1]]) std::swap(entry[i], entry[i + 1]);
+}
+
+void manager() {
+  const bool act = acting();
+  pf::setscale(1, 1);
+  pf::drawimage(ddpopupmedium, 515, 387);
+  pf::drawimage(ddplayermenu, 512, 384);
+  textout(tt_text[23], 512, 194, 3, 6);
+
+  int co = 0;
+  for (int k = 1; k <= 12; ++k) {
+    int n = entry[k];
+    if (!validslot(n) || player[n].empty()) continue;
+    co += 1;
+    int y = 219 + 30 * co;
+    if (n == aktplayer) {
+      pf::drawimage(ddbar, 512, float(y + 14));
+      drawrow(n, float(y), 2);
+    }
+    bool hover = mx > 300 && mx < 600 && my > y && my < y + 23;
+    if (hover && act && fireleft == 1) {
+      fireleft = 0;
+      aktplayer = n;
+    }
+    if (n != aktplayer) drawrow(n, float(y), 1);
+    if (hover) drawrow(n, float(y), 2);
+  }
+
+  Inert inert(!act);
+  if (butt3(512, 558, 3, 2, tt_text[5]) == 3) {
+    savesettings(0);
+    closepopup();
+  }
+  if (butt3(362, 558, 3, co < 9 ? 2 : -1, tt_text[21]) == 3) {
+    int h = 0;
+    for (int s = 1; s <= 12 && h == 0; ++s)
+      if (player[s].empty()) h = s;
+    if (h == 0) {
+      ingame = 16;
+    } else {
+      oldplayer = aktplayer;
+      aktplayer = h;
+      // A slot left with progress but no name must not pass it on to the new player.
+      deleteplayer(h);
+      player[h] = u"";
+      eingabe = 0;
+      playerid[h] = Rand(0, 100000);
+      pop(popnewplayer);
+      ingame = 16;
+    }
+  }
+  if (butt3(662, 558, 3, 2, tt_text[25]) == 3) {
+    pop(popdeleteplayer);
+    ingame = 16;
+  }
+}
+
+void newplayer() {
+  bool act = acting();
+  const bool named = validslot(aktplayer);
+  // Keys typed before the pop-up opened belong to the screen below it: the queue is emptied on
+  // the pop-up's first frame, whether it fades in or was switched to from another pop-up.
+  bool opening = ingamedir == 1 && ingame <= 2;
+  if (opening || (frame != newplayerframe + 1 && frame != newplayerframe))
+    while (pf::nextchar() != 0) {
+    }
+  newplayerframe = frame;
+
+  auto acceptname = [&] {
+    if (!named || playerok() != 1) return;
+    eingabe = 0;
+    savesettings(0);
+    saveplayer(aktplayer);
+    first = 0;
+    PlayS(soundenterping, 512);
+    adventure = 1;
+    gaty[aktplayer] = 2;
+    adlevel[aktplayer] = 0;
+    level = 0;
+    closepopup();
+    act = false;
+  };
+
+  pf::setscale(1, 1);
+  pf::drawimage(ddminipopup, 515, 387);
+  textout(tt_text[21], 512, 204, 3, 6);
+  textout(tt_text[22], 512, 299, 3, 7);
+
+  int c = act && named ? pf::nextchar() : 0;
+  if (c > 0) {
+    std::u16string& name = player[aktplayer];
+    if (c == 8) {
+      if (!name.empty()) {
+        name.pop_back();
+        eingabe -= 1;
+      }
+    } else if (c == 13) {
+      acceptname();
+    } else if (c >= 32 && c <= 255) {
+      // Control codes have no glyph and codes above 255 do not survive the profile file.
+      if (eingabe >= maxnamelength) name = name.substr(0, maxnamelength);
+      if (textbreite(name, 1) < namewidth && eingabe < maxnamelength) {
+        name.push_back(char16_t(c));
+        eingabe += 1;
+      }
+    }
+  }
+
+  pf::drawimage(ddcreateplayer, 512, 384);
+  if (named) {
+    std::u16string shown = player[aktplayer];
+    if (fade == 1 && frame % 12 < 6) shown += u"_";
+    textout(shown, 392, 369, 1, 1);
+  }
+
+  Inert inert(!act);
+  if (butt3(422, 544, 3, 2, tt_text[4]) == 3) {
+    if (named) player[aktplayer] = u"";
+    if (first == 1) {
+      aktplayer = -1;
+      oldplayer = -1;
+      first = 0;
+      closepopup();
+    } else {
+      aktplayer = validslot(oldplayer) && !player[oldplayer].empty() ? oldplayer : -1;
+      savesettings(0);
+      pop(popmanager);
+      ingame = 16;
+    }
+  }
+  if (butt3(602, 544, 3, 2, tt_text[5]) == 3) acceptname();
+}
+
+int playerok() {
+  if (!validslot(aktplayer)) return 0;
+  // A name of blanks would be stored as no name at all and the profile lost.
+  player[aktplayer] = trimtext(player[aktplayer]);
+  if (player[aktplayer].empty()) player[aktplayer] = trimtext(tt_text[111]);
+  return 1;
+}
+
+void delplayer() {
+  const bool act = acting();
+  const bool named = validslot(aktplayer);
+  pf::setscale(1, 1);
+  pf::drawimage(ddminipopup, 515, 387);
+  textout(tt_text[25], 512, 204, 3, 6);
+  textout(tt_text[31], 512, 299, 3, 7);
+  textout(tt_text[32], 512, 339, 3, 7);
+  if (named) textout(player[aktplayer], 512, 389, 3, 1);
+
+  Inert inert(!act);
+  if (butt3(422, 544, 3, 2, tt_text[4]) == 3) {
+    pop(popmanager);
+    ingame = 16;
+  }
+  if (butt3(602, 544, 3, 2, tt_text[5]) == 3 && named) {
+    deleteplayer(aktplayer);
+    saveplayer(aktplayer);
+    int h = 0;
+    for (int s = 1; s <= playerslots && h == 0; ++s)
+      if (!player[s].empty()) h = s;
+    if (h == 0) {
+      aktplayer = -1;
+      closepopup();
+    } else {
+      aktplayer = h;
+      pop(popmanager);
+      ingame = 16;
+    }
+    savesettings(0);
+  }
+}
 }  // namespace qm

@@ -1,0 +1,110 @@
+// The whole program: the first run's files, the frame loop at 50 frames a second, the end through
+// the fader, and a second copy that ends at once.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "framefix.h"
+
+extern char** environ;
+
+using namespace qm;
+
+namespace {
+struct Result {
+  int status = -1;
+  std::string out;
+};
+
+// Runs build/quillmere headless with the session's folders and returns its exit status and
+// console output. A run that does not end is killed after a generous bound.
+Result runprogram(const std::vector<std::string>& extra) {
+  std::string outfile = qmh::path("stdout.txt");
+  std::vector<std::string> env = {
+      "SDL_VIDEODRIVER=dummy", "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy",
+      "QM_CLOCK=virtual",      "QM_AUDIO=manual",
+      "HOME=" + qmh::dir() + "/home", "XDG_DATA_HOME=" + qmh::dir() + "/data",
+      "XDG_RUNTIME_DIR=" + qmh::dir() + "/run"};
+  for (const std::string& e : extra) env.push_back(e);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, outfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::string prog = "./quillmere";
+  char* argv[] = {prog.data(), nullptr};
+  pid_t pid = 0;
+  Result r;
+  if (posix_spawn(&pid, prog.c_str(), &fa, nullptr, argv, envp.data()) != 0) return r;
+  posix_spawn_file_actions_destroy(&fa);
+  int status = 0;
+  for (int i = 0; i < 1200; ++i) {
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      break;
+    }
+    usleep(50000);
+  }
+  if (r.status == -1) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  r.out = qmh::readfile(outfile);
+  return r;
+}
+
+std::string savefolder() { return qmh::dir() + "/data/dovevevozad/Quillmere Mahjong-v-0-0-2/"; }
+}  // namespace
+
+TEST(Program, FirstRunWritesTheDefaultSettingsAndEndsInOrder) {
+  qmh::Session session;
+  Result r = runprogram({"QM_FRAME_LIMIT=120"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("Dll konnte nicht geladen werden\n"), std::string::npos) << r.out;
+  EXPECT_EQ(qmh::readfile(savefolder() + "settings.txt"), "1\r\n280\r\n280\r\n-1\r\n0\r\n1\r\n");
+
+  // A later start reads what is there and does not take itself for a first run.
+  ASSERT_TRUE(qmh::writefile(savefolder() + "settings.txt", "0\r\n100\r\n200\r\n-1\r\n1\r\n-1\r\n"));
+  r = runprogram({"QM_FRAME_LIMIT=10"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(qmh::readfile(savefolder() + "settings.txt"), "0\r\n100\r\n200\r\n-1\r\n1\r\n-1\r\n");
+}
+
+TEST(Program, ASecondCopyEndsAtOnceAndSilently) {
+  qmh::Session session;
+  ASSERT_TRUE(pf::singleinstance("mj1"));  // this process stands for the copy already running
+  Result r = runprogram({"QM_FRAME_LIMIT=100000"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  struct stat st;
+  EXPECT_NE(stat((qmh::dir() + "/data/dovevevozad").c_str(), &st), 0);
+  pf::test::releaseinstance("mj1");
+}
+
+TEST(Program, TheLoopRunsAtFiftyFramesASecondAndTheFaderEndsIt) {
+  qmh::Session session;
+  framefix::resetglobals();
+  makepath();
+  instmain();
+  sprache = 0;
+  qmh::at(100, [] { fadeout(exxx, 0, 0); });
+  int passes = 0;
+  while (qm::close != 1 && passes < 1000) {
+    mainpass();
+    ++passes;
+  }
+  EXPECT_EQ(qm::close, 1);
+  EXPECT_EQ(passes, 116);
+  EXPECT_EQ(frame, 116);
+  EXPECT_EQ(fps, 50);
+  EXPECT_EQ(qmh::readfile(userpath + "settings.txt").size(), 23u);
+}

@@ -1,0 +1,135 @@
+// Audio without a device: sounds load, channels keep their state and end after their length.
+#include <gtest/gtest.h>
+
+#include "harness/harness.h"
+
+namespace {
+struct Sounds {
+  pf::Sound wav, ogg, loop;
+};
+// 200 ms sounds: a WAV, an Ogg Vorbis and a looping Ogg Vorbis.
+Sounds make() {
+  Sounds s;
+  qmh::writewav(qmh::path("beep.wav"), qmh::tone(200), 22050, 1);
+  qmh::writeogg(qmh::path("beep.ogg"), qmh::tone(200, 44100), 44100, 1);
+  s.wav = pf::loadsound(qmh::path("beep.wav"), false);
+  s.ogg = pf::loadsound(qmh::path("beep.ogg"), false);
+  s.loop = pf::loadsound(qmh::path("beep.ogg"), true);
+  return s;
+}
+}  // namespace
+
+TEST(Audio, SoundsPlayForTheirLengthWithoutADevice) {
+  qmh::Session session;
+  EXPECT_FALSE(pf::test::audiodevice());
+  Sounds s = make();
+  ASSERT_NE(s.wav, 0);
+  ASSERT_NE(s.ogg, 0);
+  pf::Channel a = pf::playsound(s.wav), b = pf::playsound(s.ogg), c = pf::playsound(s.loop);
+  pf::Channel d = pf::playsound(s.wav);  // the same sound again overlaps on a channel of its own
+  EXPECT_NE(a, d);
+  for (pf::Channel ch : {a, b, c, d}) EXPECT_TRUE(pf::channelplaying(ch));
+  qmh::run(9);  // 180 ms
+  for (pf::Channel ch : {a, b, c, d}) EXPECT_TRUE(pf::channelplaying(ch));
+  qmh::run(3);  // 240 ms
+  EXPECT_FALSE(pf::channelplaying(a));
+  EXPECT_FALSE(pf::channelplaying(b));
+  EXPECT_TRUE(pf::channelplaying(c));  // loops
+  qmh::run(50);
+  EXPECT_TRUE(pf::channelplaying(c));
+  pf::stopchannel(c);
+  EXPECT_FALSE(pf::channelplaying(c));
+  EXPECT_EQ(pf::test::livechannels(), 0);
+}
+
+TEST(Audio, CuePauseResumeAndStop) {
+  qmh::Session session;
+  Sounds s = make();
+  pf::Channel m = pf::cuesound(s.loop);
+  ASSERT_NE(m, 0);
+  EXPECT_FALSE(pf::channelplaying(m));
+  qmh::run(20);
+  pf::resumechannel(m);
+  EXPECT_TRUE(pf::channelplaying(m));
+  pf::pausechannel(m);
+  EXPECT_FALSE(pf::channelplaying(m));
+  pf::resumechannel(m);
+  EXPECT_TRUE(pf::channelplaying(m));
+  pf::stopchannel(m);
+  pf::resumechannel(m);  // a stopped channel stays stopped
+  EXPECT_FALSE(pf::channelplaying(m));
+
+  // A paused short sound does not run out while paused.
+  pf::Channel e = pf::playsound(s.wav);
+  pf::pausechannel(e);
+  qmh::run(30);
+  pf::resumechannel(e);
+  EXPECT_TRUE(pf::channelplaying(e));
+  qmh::run(11);
+  EXPECT_FALSE(pf::channelplaying(e));
+}
+
+TEST(Audio, AStaleChannelNeverReachesTheNextSound) {
+  qmh::Session session;
+  Sounds s = make();
+  pf::Channel old = pf::playsound(s.wav);
+  qmh::run(12);
+  ASSERT_FALSE(pf::channelplaying(old));
+  pf::Channel music = pf::playsound(s.loop);  // takes the freed mixer channel
+  ASSERT_TRUE(pf::channelplaying(music));
+  EXPECT_NE(music, old);
+  qmh::clearsounds();
+  pf::channelvolume(old, 0.2f);
+  pf::pausechannel(old);
+  pf::stopchannel(old);
+  pf::resumechannel(old);
+  EXPECT_TRUE(qmh::sounds().empty());
+  EXPECT_TRUE(pf::channelplaying(music));
+}
+
+TEST(Audio, VolumeAndPanAreClampedAndLogged) {
+  qmh::Session session;
+  Sounds s = make();
+  qmh::run(2);
+  pf::Channel c = pf::playsound(s.ogg);
+  pf::channelvolume(c, 1.0000004f);
+  pf::channelpan(c, -0.4352f);
+  qmh::run(1);
+  pf::channelvolume(c, -0.05f);
+  pf::channelpan(c, 3);
+  pf::channelpan(c, 3);  // unchanged: not logged again
+  auto log = qmh::sounds();
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0].op, pf::test::soundplay);
+  EXPECT_EQ(log[0].frame, 2);
+  EXPECT_EQ(log[0].channel, c);
+  EXPECT_EQ(log[0].file, qmh::path("beep.ogg"));
+  EXPECT_EQ(log[0].volume, 1.0f);  // what the frame that started it set
+  EXPECT_EQ(log[0].pan, -0.4352f);
+  EXPECT_EQ(log[1].op, pf::test::soundvolume);
+  EXPECT_EQ(log[1].volume, 0.0f);
+  EXPECT_EQ(log[2].op, pf::test::soundpan);
+  EXPECT_EQ(log[2].pan, 1.0f);
+  EXPECT_EQ(qmh::played().size(), 1u);
+}
+
+TEST(Audio, BadFilesAndEmptySlotsPlayNothing) {
+  qmh::Session session;
+  qmh::writefile(qmh::path("bad.ogg"), "OggS and then nothing useful at all");
+  qmh::writefile(qmh::path("bad.wav"), "RIFF\x10\0\0\0WAVEjunkjunk");
+  qmh::writefile(qmh::path("text.ogg"), "just some words in a file");
+  for (const char* f : {"bad.ogg", "bad.wav", "text.ogg", "missing.ogg"})
+    EXPECT_EQ(pf::loadsound(qmh::path(f), false), 0) << f;
+  EXPECT_EQ(pf::playsound(0), 0);
+  EXPECT_EQ(pf::cuesound(0), 0);
+  EXPECT_FALSE(pf::channelplaying(0));
+  pf::channelvolume(0, 1);
+  Sounds s = make();
+  pf::Channel c = pf::playsound(s.wav);
+  pf::Sound gone = s.wav;
+  pf::freesound(s.wav);
+  EXPECT_EQ(s.wav, 0);
+  EXPECT_FALSE(pf::channelplaying(c));  // freeing a sound stops it
+  EXPECT_EQ(pf::playsound(gone), 0);
+  EXPECT_TRUE(qmh::played().size() == 1);
+}

@@ -1,0 +1,133 @@
+// Input: press counts, held states, keys, the typed queue, flush, close, suspend and resume.
+#include <gtest/gtest.h>
+
+#include "harness/harness.h"
+
+namespace {
+std::u16string drain() {
+  std::u16string s;
+  while (int c = pf::nextchar()) s += char16_t(c);
+  return s;
+}
+}  // namespace
+
+TEST(Input, PressCountsSinceTheLastQueryAndHeldStates) {
+  qmh::Session s;
+  pf::test::feedbutton(1, true);
+  pf::test::feedbutton(1, false);
+  pf::test::feedbutton(1, true);
+  pf::pollinput();
+  EXPECT_TRUE(pf::mousedown(1));
+  EXPECT_FALSE(pf::mousedown(2));
+  EXPECT_EQ(pf::mousehits(1), 2);
+  EXPECT_EQ(pf::mousehits(1), 0);  // the query resets
+  pf::test::feedbutton(2, true);
+  pf::test::feedbutton(1, false);
+  pf::pollinput();
+  pf::pollinput();  // presses wait for their query across polls
+  EXPECT_EQ(pf::mousehits(2), 1);
+  EXPECT_TRUE(pf::mousedown(2));
+  EXPECT_FALSE(pf::mousedown(1));
+  EXPECT_EQ(pf::mousehits(3), 0);
+  EXPECT_FALSE(pf::mousedown(0));
+}
+
+TEST(Input, KeysAreHeldUntilReleased) {
+  qmh::Session s;
+  for (int vk : {13, 27, 32, 112, 113, 114, 115}) {
+    EXPECT_FALSE(pf::keydown(vk));
+    pf::test::feedkey(vk, true);
+    pf::pollinput();
+    EXPECT_TRUE(pf::keydown(vk)) << vk;
+    pf::pollinput();
+    EXPECT_TRUE(pf::keydown(vk)) << vk;
+    pf::test::feedkey(vk, false);
+    EXPECT_FALSE(pf::keydown(vk)) << vk;
+  }
+  pf::test::feedkey(65, true);
+  EXPECT_FALSE(pf::keydown(65));
+  EXPECT_FALSE(pf::keydown(-1));
+  EXPECT_FALSE(pf::keydown(1000));
+}
+
+TEST(Input, TypedQueueHoldsTextBackspaceAndEnter) {
+  qmh::Session s;
+  pf::test::feedtext(u"An");
+  pf::test::feedkey(8, true);
+  pf::test::feedutf8("\xC3\xA9\xD0\x96\xF0\x9F\x98\x80");  // e acute, Cyrillic Zhe, an emoji
+  pf::test::feedkey(9, true);
+  pf::test::feedkey(27, true);
+  pf::test::feedkey(13, true);
+  pf::test::feedutf8("\x80z");  // a stray continuation byte is skipped
+  EXPECT_EQ(drain(), (std::u16string{u'A', u'n', 8, 0xE9, 0x416, 0xD83D, 0xDE00, 9, 27, 13, u'z'}));
+  EXPECT_EQ(pf::nextchar(), 0);
+  EXPECT_TRUE(pf::keydown(13));  // Enter is also a held key
+}
+
+TEST(Input, FlushClearsKeysAndTheQueueButNotTheMouse) {
+  qmh::Session s;
+  pf::test::feedkey(32, true);
+  pf::test::feedtext(u"ab");
+  pf::test::feedbutton(1, true);
+  pf::flushkeys();
+  EXPECT_FALSE(pf::keydown(32));
+  EXPECT_EQ(pf::nextchar(), 0);
+  EXPECT_TRUE(pf::mousedown(1));
+  EXPECT_EQ(pf::mousehits(1), 1);
+}
+
+TEST(Input, CloseRequestIsReportedOnce) {
+  qmh::Session s;
+  EXPECT_FALSE(pf::closerequested());
+  qmh::closewindow(2);
+  qmh::run(1);
+  EXPECT_FALSE(pf::closerequested());
+  qmh::run(1);
+  EXPECT_TRUE(pf::closerequested());
+  EXPECT_FALSE(pf::closerequested());
+}
+
+TEST(Input, SuspendAndResumeClearPendingStateAndQueueInOrder) {
+  qmh::Session s;
+  pf::test::feedbutton(1, true);
+  pf::test::feedkey(27, true);
+  pf::test::feedtext(u"x");
+  pf::test::feedappevent(pf::appsuspend);
+  EXPECT_EQ(pf::mousehits(1), 0);
+  EXPECT_FALSE(pf::mousedown(1));
+  EXPECT_FALSE(pf::keydown(27));
+  EXPECT_EQ(pf::nextchar(), 0);
+  pf::test::feedappevent(pf::appresume);
+  EXPECT_EQ(pf::nextappevent(), pf::appsuspend);
+  EXPECT_EQ(pf::nextappevent(), pf::appresume);
+  EXPECT_EQ(pf::nextappevent(), pf::appnone);
+
+  // The click that brings the window back is no click; the next one is.
+  qmh::appevent(3, pf::appresume);
+  qmh::press(3, 1);
+  qmh::release(4, 1);
+  qmh::press(5, 1);
+  qmh::run(3);
+  EXPECT_EQ(pf::mousehits(1), 0);
+  EXPECT_EQ(pf::nextappevent(), pf::appresume);
+  qmh::run(2);
+  EXPECT_EQ(pf::mousehits(1), 1);
+}
+
+TEST(Input, ScheduledInputArrivesOnItsFrame) {
+  qmh::Session s;
+  std::vector<int> held, hits;
+  qmh::key(3, 114, 2);
+  qmh::click(5, 300, 200);
+  qmh::run(7, [&](int f) {
+    if (pf::keydown(114)) held.push_back(f);
+    if (pf::mousehits(1)) hits.push_back(f);
+  });
+  EXPECT_EQ(held, (std::vector<int>{3, 4}));
+  EXPECT_EQ(hits, (std::vector<int>{5}));
+  EXPECT_EQ(qmh::frame(), 7);
+  int x, y;
+  pf::mouseclient(x, y);
+  EXPECT_EQ(x, 300);
+  EXPECT_EQ(y, 200);
+}

@@ -1,0 +1,123 @@
+// System services: the single-instance lock, the save-folder base, the power library, random
+// numbers, timers and the clock.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "harness/harness.h"
+
+TEST(System, ASecondInstanceIsRefused) {
+  qmh::Session s;
+  EXPECT_TRUE(pf::singleinstance("mj1"));
+  EXPECT_TRUE(std::filesystem::exists(qmh::path("run/mj1.lock")));
+  // Another process asking for the same lock is refused while this one holds it.
+  pid_t child = fork();
+  if (child == 0) _exit(pf::singleinstance("mj1") ? 0 : 7);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 7);
+  EXPECT_FALSE(pf::singleinstance("mj1"));  // so is a second open in this process
+  EXPECT_TRUE(pf::singleinstance("other"));
+  pf::test::releaseinstance("mj1");
+  child = fork();
+  if (child == 0) _exit(pf::singleinstance("mj1") ? 0 : 7);
+  waitpid(child, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  pf::test::releaseinstance("other");
+}
+
+TEST(System, LockFallsBackToTheDataFolder) {
+  qmh::Session s;
+  unsetenv("XDG_RUNTIME_DIR");
+  EXPECT_TRUE(pf::singleinstance("mj1"));
+  EXPECT_TRUE(std::filesystem::exists(qmh::path("data/mj1.lock")));
+  pf::test::releaseinstance("mj1");
+}
+
+TEST(System, SaveFolderBase) {
+  qmh::Session s;
+  std::string home = qmh::path("home");
+  struct Case {
+    const char* xdg;  // nullptr: unset
+    std::string expect;
+  } cases[] = {
+      {"/srv/games/", "/srv/games/"},
+      {"/srv/games", "/srv/games/"},
+      {"relative/dir", home + "/.local/share/"},
+      {"", home + "/.local/share/"},
+      {nullptr, home + "/.local/share/"},
+  };
+  for (const Case& c : cases) {
+    if (c.xdg) setenv("XDG_DATA_HOME", c.xdg, 1);
+    else unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(pf::specialfolder(35), c.expect) << (c.xdg ? c.xdg : "unset");
+  }
+  EXPECT_EQ(pf::specialfolder(26), "");
+  unsetenv("HOME");
+  unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(pf::specialfolder(35), "");
+}
+
+TEST(System, PowerLibrary) {
+  qmh::Session s;
+  EXPECT_EQ(pf::libopen("power2.dll"), 0);  // not beside the program
+  EXPECT_EQ(pf::libsymbol(0, "_GetPowerChangeIdentifier@0"), nullptr);
+  pf::test::setpowervalue(3);
+  pf::Lib lib = pf::libopen("power2.dll");
+  ASSERT_NE(lib, 0);
+  auto poll = reinterpret_cast<int32_t (*)()>(pf::libsymbol(lib, "_GetPowerChangeIdentifier@0"));
+  ASSERT_NE(poll, nullptr);
+  EXPECT_EQ(poll(), 3);
+  pf::test::setpowervalue(0);
+  EXPECT_EQ(poll(), 0);
+  EXPECT_NE(pf::libsymbol(lib, "InstallWndProc"), nullptr);
+  EXPECT_EQ(pf::libsymbol(lib, "Nothing"), nullptr);
+  pf::test::nopowerfake();
+}
+
+TEST(System, RandomNumbersStayInTheirRangeAndRepeatFromASeed) {
+  qmh::Session s;
+  pf::seedrand(42);
+  std::vector<int> first;
+  bool seen[5] = {};
+  for (int i = 0; i < 200; ++i) {
+    int v = pf::rnd(-2, 2);
+    ASSERT_GE(v, -2);
+    ASSERT_LE(v, 2);
+    seen[v + 2] = true;
+    first.push_back(v);
+  }
+  for (bool b : seen) EXPECT_TRUE(b);
+  pf::seedrand(42);
+  for (int i = 0; i < 200; ++i) ASSERT_EQ(pf::rnd(-2, 2), first[i]);
+  EXPECT_EQ(pf::rnd(7, 7), 7);
+  int v = pf::rnd(5, 1);
+  EXPECT_TRUE(v >= 1 && v <= 5);
+}
+
+TEST(System, TimersTickOnTheVirtualClock) {
+  qmh::Session s;
+  pf::Timer frame = pf::createtimer(50), second = pf::createtimer(1);
+  EXPECT_EQ(pf::millisecs(), 0);
+  for (int i = 1; i <= 60; ++i) {
+    EXPECT_EQ(pf::waittimer(frame), 1);
+    EXPECT_EQ(pf::timerticks(frame), i);
+  }
+  EXPECT_EQ(pf::millisecs(), 1200);
+  EXPECT_EQ(pf::timerticks(second), 1);
+  // A slow frame: the wait returns at once, reports the missed ticks and does not catch up.
+  pf::test::setframecost(50000);
+  EXPECT_EQ(pf::waittimer(frame), 2);
+  EXPECT_EQ(pf::millisecs(), 1250);
+  pf::test::setframecost(0);
+  pf::test::advance(100);
+  EXPECT_EQ(pf::waittimer(frame), 5);
+  EXPECT_EQ(pf::waittimer(frame), 1);
+  EXPECT_EQ(pf::millisecs(), 1360);
+  EXPECT_EQ(pf::timerticks(0), 0);
+  EXPECT_EQ(pf::waittimer(999), 1);
+}
