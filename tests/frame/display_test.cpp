@@ -108,3 +108,19 @@ TEST(Power, EachNewReportSuspendsOnce) {
   InstallWndProc = nullptr;
   pf::test::nopowerfake();
 }
+
+TEST(Display, TheClickThatSwitchesAlsoEndsTheOverlayInTheSameFrame) {
+  // The options' check box acts on the click without taking it, and the overlay drawn after the
+  // screen sees the same click: the pause of the switch lasts this one frame.
+  qmh::Session session;
+  framefix::resetglobals();
+  show = menu;
+  fireleft = 1;
+  togglefullscreen();
+  EXPECT_EQ(qm::pause, 1);
+  doall();
+  EXPECT_EQ(qm::pause, -1);
+  EXPECT_EQ(fullscreen, 0);
+  togglefullscreen();
+  EXPECT_EQ(fullscreen, 1);
+}

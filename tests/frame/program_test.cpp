@@ -71,6 +71,9 @@ TEST(Program, FirstRunWritesTheDefaultSettingsAndEndsInOrder) {
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("Dll konnte nicht geladen werden\n"), std::string::npos) << r.out;
   EXPECT_EQ(qmh::readfile(savefolder() + "settings.txt"), "1\r\n280\r\n280\r\n-1\r\n0\r\n1\r\n");
+  for (int n = 1; n <= 15; ++n)
+    EXPECT_FALSE(qmh::readfile(savefolder() + "players" + std::to_string(n) + ".ppp").empty()) << n;
+  EXPECT_EQ(qmh::readfile(savefolder() + "besttimes.ppp").size(), 3200u);
 
   // A later start reads what is there and does not take itself for a first run.
   ASSERT_TRUE(qmh::writefile(savefolder() + "settings.txt", "0\r\n100\r\n200\r\n-1\r\n1\r\n-1\r\n"));
@@ -107,4 +110,20 @@ TEST(Program, TheLoopRunsAtFiftyFramesASecondAndTheFaderEndsIt) {
   EXPECT_EQ(frame, 116);
   EXPECT_EQ(fps, 50);
   EXPECT_EQ(qmh::readfile(userpath + "settings.txt").size(), 23u);
+}
+
+TEST(FrameCounters, MusicManagerWaitsThirtyFramesAndALongStartGivesOneFrame) {
+  qmh::Session session;
+  framefix::resetglobals();
+  show = 99;
+  musiklaut = 0;
+  musiklautsoll = 280;
+  pf::test::advance(5000);  // a start-up that loaded for five seconds
+  doall();
+  EXPECT_EQ(frame, 1);
+  EXPECT_EQ(fps, 1);
+  for (int f = 2; f <= 30; ++f) doall();
+  EXPECT_EQ(musiklaut, 0);
+  doall();
+  EXPECT_EQ(musiklaut, 5);
 }

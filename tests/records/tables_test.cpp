@@ -186,3 +186,18 @@ TEST(LevelClock, ModesAndSequences) {
   EXPECT_EQ(qm::oldticks, pf::timerticks(qm::timetimer));
 }
 }  // namespace
+
+namespace {
+// The shipped text table, read from the data folder beside the test program.
+TEST(CodeTexts, ShippedDefaultNameFitsABestTimeRecord) {
+  pf::File f = pf::openread("data/texts/codetexts.txt");
+  if (f == 0) GTEST_SKIP() << "no data folder";
+  pf::closefile(f);
+  qm::loadcodetexts();
+  for (int n : {4, 5, 21, 22, 23, 25, 31, 32, 106, 107, 111, 387, 388, 389, 390, 392})
+    EXPECT_NE(qm::tt_text[n], u"") << n;
+  // A new player without a typed name gets this one; it must be a name the files can keep whole.
+  EXPECT_LE(qm::tt_text[111].size(), 12u);
+  for (char16_t c : qm::tt_text[111]) EXPECT_TRUE(c >= 32 && c <= 255);
+}
+}  // namespace

@@ -72,7 +72,8 @@ static void strip(Run& run, const Style& st) {
     cairo_font_options_set_antialias(o, CAIRO_ANTIALIAS_GRAY);
     for (int cell = 1; cell <= e.cells; cell++) {
         int code = qm::glyphcellcode(st.slot, cell);
-        if (code <= 32 || !qm::glyphdrawn(st.slot, cell)) continue;
+        // only cells the text output can reach: a character shown in several cells takes the last
+        if (code <= 32 || !qm::glyphdrawn(st.slot, cell) || qm::glyphcell(st.slot, code) != cell) continue;
         // the headline strip's cells of the three Cyrillic letters that only table A knows stay
         // empty: their advances are too small for a letter
         if (st.slot == 4 && code >= 1040) continue;

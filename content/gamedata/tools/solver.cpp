@@ -1,0 +1,211 @@
+#include "solver.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <unordered_set>
+
+namespace qmdata {
+
+namespace {
+
+constexpr int maxtiles = 256;
+using Board = std::array<uint64_t, maxtiles / 64>;
+
+struct BoardHash {
+  size_t operator()(const Board& b) const {
+    uint64_t h = 1469598103934665603ull;
+    for (uint64_t w : b) { h ^= w; h *= 1099511628211ull; h ^= h >> 29; }
+    return static_cast<size_t>(h);
+  }
+};
+
+bool has(const Board& b, int i) { return (b[i >> 6] >> (i & 63)) & 1u; }
+void drop(Board& b, int i) { b[i >> 6] &= ~(uint64_t{1} << (i & 63)); }
+
+struct Links {
+  std::vector<std::vector<int>> left, right, above, below;
+};
+
+Links links(const std::vector<Tile>& t) {
+  int n = static_cast<int>(t.size());
+  Links l;
+  l.left.resize(n); l.right.resize(n); l.above.resize(n); l.below.resize(n);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      if (i == j) continue;
+      int dx = t[j].x - t[i].x, dy = t[j].y - t[i].y;
+      if (t[j].layer == t[i].layer && std::abs(dy) <= 1) {
+        if (dx == -2) l.left[i].push_back(j);
+        if (dx == 2) l.right[i].push_back(j);
+      }
+      if (t[j].layer == t[i].layer + 1 && std::abs(dx) <= 1 && std::abs(dy) <= 1) {
+        l.above[i].push_back(j);
+        l.below[j].push_back(i);
+      }
+    }
+  return l;
+}
+
+bool isfree(const Links& l, const Board& b, int i) {
+  for (int j : l.above[i]) if (has(b, j)) return false;
+  bool left = false, right = false;
+  for (int j : l.left[i]) if (has(b, j)) { left = true; break; }
+  if (!left) return true;
+  for (int j : l.right[i]) if (has(b, j)) { right = true; break; }
+  return !right;
+}
+
+struct Search {
+  const std::vector<Tile>& t;
+  const std::vector<int>& kind;
+  Links l;
+  int n;
+  long budget;
+  long nodes = 0;
+  int best;
+  std::unordered_set<Board, BoardHash> seen;
+  std::vector<int> path;
+  std::vector<int> height;  // tiles stacked on a tile, directly or higher up: taking it early is rarely wrong
+
+  Search(const std::vector<Tile>& tt, const std::vector<int>& kk, long bud)
+      : t(tt), kind(kk), l(links(tt)), n(static_cast<int>(tt.size())), budget(bud), best(n) {
+    height.assign(n, 0);
+    // Weight: how many tiles lie beneath (a tall stack should be dismantled first).
+    std::vector<int> order(n);
+    for (int i = 0; i < n; ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return t[a].layer < t[b].layer; });
+    for (int i : order) {
+      int h = 0;
+      for (int j : l.below[i]) h = std::max(h, height[j] + 1);
+      height[i] = h;
+    }
+  }
+
+  // How much a pair opens up: tiles it is the last blocker of, plus its height.
+  int gain(const Board& b, int i, int j) {
+    Board after = b;
+    drop(after, i);
+    drop(after, j);
+    int g = 0;
+    auto look = [&](int k) {
+      if (k != i && k != j && has(b, k) && !isfree(l, b, k) && isfree(l, after, k)) g += 4;
+    };
+    for (int p : {i, j}) {
+      for (int k : l.below[p]) look(k);
+      for (int k : l.left[p]) look(k);
+      for (int k : l.right[p]) look(k);
+    }
+    return g + 3 * (height[i] + height[j]) + t[i].layer + t[j].layer;
+  }
+
+  bool run(Board b, int left) {
+    if (left == 0) return true;
+    if (nodes >= budget) return false;
+    ++nodes;
+    // Safe pairs: every remaining tile of a kind is free; take them all without a choice.
+    std::vector<int> taken;
+    for (;;) {
+      std::vector<int> freecount(64, 0), total(64, 0);
+      std::vector<std::vector<int>> freeof(64);
+      for (int i = 0; i < n; ++i) {
+        if (!has(b, i)) continue;
+        int k = kind[i] & 63;
+        ++total[k];
+        if (isfree(l, b, i)) { ++freecount[k]; freeof[k].push_back(i); }
+      }
+      bool any = false;
+      for (int k = 0; k < 64; ++k)
+        if (total[k] >= 2 && freecount[k] == total[k] && total[k] % 2 == 0) {
+          for (int v : freeof[k]) { drop(b, v); taken.push_back(v); }
+          left -= total[k];
+          any = true;
+        }
+      if (!any) {
+        if (left == 0) break;
+        // Choices: every pair of free tiles of one kind.
+        struct Move { int i, j, score; };
+        std::vector<Move> moves;
+        for (int k = 0; k < 64; ++k)
+          for (size_t a = 0; a < freeof[k].size(); ++a)
+            for (size_t c = a + 1; c < freeof[k].size(); ++c)
+              moves.push_back({freeof[k][a], freeof[k][c], gain(b, freeof[k][a], freeof[k][c])});
+        best = std::min(best, left);
+        if (moves.empty() || !seen.insert(b).second) {
+          return false;
+        }
+        std::stable_sort(moves.begin(), moves.end(), [](const Move& x, const Move& y) { return x.score > y.score; });
+        size_t mark = path.size();
+        path.insert(path.end(), taken.begin(), taken.end());
+        for (const Move& m : moves) {
+          Board next = b;
+          drop(next, m.i);
+          drop(next, m.j);
+          path.push_back(m.i);
+          path.push_back(m.j);
+          if (run(next, left - 2)) return true;
+          path.resize(path.size() - 2);
+          if (nodes >= budget) break;
+        }
+        path.resize(mark);
+        return false;
+      }
+    }
+    best = 0;
+    path.insert(path.end(), taken.begin(), taken.end());
+    return true;
+  }
+};
+
+}  // namespace
+
+std::vector<bool> freetiles(const std::vector<Tile>& tiles, const std::vector<bool>& present) {
+  Links l = links(tiles);
+  Board b{};
+  for (size_t i = 0; i < tiles.size() && i < maxtiles; ++i)
+    if (present[i]) b[i >> 6] |= uint64_t{1} << (i & 63);
+  std::vector<bool> f(tiles.size(), false);
+  for (size_t i = 0; i < tiles.size() && i < maxtiles; ++i) f[i] = present[i] && isfree(l, b, static_cast<int>(i));
+  return f;
+}
+
+SolveResult solvedeal(const std::vector<Tile>& tiles, const std::vector<int>& kinds, long budget) {
+  SolveResult r;
+  int n = static_cast<int>(tiles.size());
+  if (n > maxtiles || kinds.size() != tiles.size()) return r;
+  Search s(tiles, kinds, budget);
+  Board b{};
+  for (int i = 0; i < n; ++i) b[i >> 6] |= uint64_t{1} << (i & 63);
+  std::vector<int> freekind(64, 0);
+  for (int i = 0; i < n; ++i)
+    if (isfree(s.l, b, i)) { ++r.freeatstart; ++freekind[kinds[i] & 63]; }
+  for (int c : freekind) if (c >= 2) ++r.pairsatstart;
+  r.cleared = s.run(b, n);
+  r.nodes = s.nodes;
+  r.exhausted = !r.cleared && s.nodes >= budget;
+  r.leftover = r.cleared ? 0 : s.best;
+  if (r.cleared) r.order = s.path;
+  return r;
+}
+
+}  // namespace qmdata
+
+namespace qmdata {
+
+Arranged arrangeforclearing(const std::vector<Tile>& tiles, int level, int attempts, long budget) {
+  Arranged first;
+  auto kinds = dealkinds(static_cast<int>(tiles.size()));
+  for (int a = 0; a <= attempts; ++a) {
+    Arranged r;
+    r.attempt = a;
+    r.tiles = drawingorder(tiles, a == 0 ? 0u : static_cast<unsigned>(level * 1000 + a));
+    if (!kinds.empty()) r.result = solvedeal(r.tiles, std::vector<int>(kinds.begin() + 1, kinds.end()), budget);
+    if (r.result.cleared) return r;
+    if (a == 0) first = r;
+    if (kinds.empty()) break;
+  }
+  return first;
+}
+
+}  // namespace qmdata

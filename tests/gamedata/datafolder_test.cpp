@@ -1,0 +1,166 @@
+// The generated data folder (build/data): every file the game reads from this content is
+// there and passes the checks the game relies on. Also the small tables' own rules.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "layouts.h"
+#include "match3boards.h"
+#include "tables.h"
+
+using namespace qmdata;
+
+namespace {
+
+std::string readall(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+// The game's reading of a time line: skip three characters, then blanks, a sign, digits.
+int gametime(const std::string& line) {
+  if (line.size() <= 3) return 0;
+  std::string s = line.substr(3);
+  size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  int sign = 1;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) sign = s[i++] == '-' ? -1 : 1;
+  int v = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') v = v * 10 + (s[i++] - '0');
+  return sign * v;
+}
+
+std::string boardtext(const std::vector<std::string>& rows) {
+  std::string s = "board 1\n";
+  for (int r = 0; r < 15; ++r) s += (r < static_cast<int>(rows.size()) ? rows[r] : std::string(20, '.')) + "\n";
+  return s;
+}
+
+}  // namespace
+
+TEST(DataFolder, BoardsAndSplashPagesPassTheirChecks) {
+  for (int n = 1; n <= 5; ++n) {
+    auto p = validateboardfile(readall("data/levelzmatch3/board" + std::to_string(n) + ".lvl"));
+    EXPECT_TRUE(p.empty()) << "board " << n << ": " << (p.empty() ? "" : p[0]);
+  }
+  EXPECT_TRUE(checksplashconfig(readall("data/branding/splashconfig.txt")).empty());
+}
+
+TEST(TimeTable, RuleRoundsUpAndWritesThreeLabelCharacters) {
+  std::vector<std::string> errors;
+  auto rules = parsetimerules(
+      "# comment\nstage 1 base 90 perpair 9\nstage 2 base 90 perpair 8\nstage 3 base 90 perpair 7.5\n"
+      "stage 4 base 90 perpair 7\nstage 5 base 60 perpair 6.5\nstage 6 base 60 perpair 6\n",
+      errors);
+  ASSERT_TRUE(errors.empty());
+  std::vector<int> counts(61, 64);
+  counts[21] = 120;
+  counts[60] = 168;
+  auto limits = timelimits(rules, counts, errors);
+  ASSERT_TRUE(errors.empty());
+  EXPECT_EQ(limits[1], 380);   // 90 + 32 x 9 = 378
+  EXPECT_EQ(limits[21], 540);  // 90 + 60 x 7.5 = 540
+  EXPECT_EQ(limits[60], 570);  // 60 + 84 x 6 = 564
+  auto l = lines(timesfile(limits));
+  ASSERT_EQ(l.size(), 60u);
+  EXPECT_EQ(l[0], "L01 380");
+  EXPECT_EQ(gametime(l[59]), 570);
+  parsetimerules("stage 7 base 1 perpair 1\nstage 1 base 60\n", errors);
+  EXPECT_EQ(errors.size(), 2u);
+  errors.clear();
+  timelimits({}, counts, errors);
+  EXPECT_FALSE(errors.empty());
+}
+
+TEST(Match3Boards, ValidatorRejectsBoardsThatBreakTheMiniGame) {
+  const std::vector<std::string> good = {
+      "....................", "....................", "....................", "....................",
+      "....................", "....................", "......##########....", "......#MMMMMMMM#....",
+      "......#MMMMMMMM#....", "......##########....", "....................", "....................", "....................",
+      "....................", "....................",
+  };
+  std::vector<std::string> errors;
+  auto b = parseboards(boardtext(good), errors);
+  ASSERT_TRUE(errors.empty());
+  ASSERT_EQ(b.size(), 1u);
+  std::string file = boardfile(b[0]);
+  ASSERT_EQ(file.size(), 1200u);
+  EXPECT_EQ(static_cast<unsigned char>(file[0]), 0xff);  // row 1: no cells
+  EXPECT_EQ(file[4 * (6 * 20 + 6)], 0);                  // row 7 column 7: a plain cell
+  EXPECT_EQ(file[4 * (7 * 20 + 7)], 3);                  // row 8 column 8: moss
+  EXPECT_TRUE(validateboardfile(file).empty());
+
+  struct Case {
+    const char* what;
+    int row, col;  // 0-based place to change in the good board
+    char to;
+    const char* word;
+  } cases[] = {
+      {"gap in a column", 8, 10, '.', "unbroken"},
+      {"cell outside the free area", 11, 8, '#', "outside"},
+      {"cell in the top rows", 2, 8, '#', "outside"},
+      {"notch of one cell", 6, 10, '.', "border"},
+  };
+  for (const auto& c : cases) {
+    auto rows = good;
+    rows[c.row][c.col] = c.to;
+    auto bb = parseboards(boardtext(rows), errors);
+    auto p = validateboardfile(boardfile(bb[0]));
+    bool found = false;
+    for (const auto& s : p) found = found || s.find(c.word) != std::string::npos;
+    EXPECT_TRUE(found) << c.what << ": " << (p.empty() ? "accepted" : p[0]);
+  }
+  auto rows = good;
+  for (auto& r : rows)
+    for (auto& ch : r)
+      if (ch == 'M') ch = '#';
+  auto nomoss = parseboards(boardtext(rows), errors);
+  EXPECT_FALSE(validateboardfile(boardfile(nomoss[0])).empty());
+  EXPECT_FALSE(validateboardfile(file.substr(0, 1196)).empty());
+}
+
+TEST(Match3Boards, BorderPiecesOfARectangle) {
+  // above, below, left, right, above-left, above-right, below-left, below-right
+  const bool top[8] = {false, true, true, true, false, false, true, true};
+  const bool topleft[8] = {false, true, false, true, false, false, false, true};
+  const bool inside[8] = {true, true, true, true, true, true, true, true};
+  const bool bottomright[8] = {true, false, true, false, true, false, false, false};
+  EXPECT_EQ(borderpiece(top), 1);
+  EXPECT_EQ(borderpiece(topleft), 5);
+  EXPECT_EQ(borderpiece(inside), 0);
+  EXPECT_EQ(borderpiece(bottomright), 7);
+}
+
+TEST(SplashConfig, PagesMustBeShowable) {
+  const char* good = "page 1\nfile a.png\ntime 150\nskip true\n;---\npage 2\nfile none\n";
+  EXPECT_TRUE(checksplashconfig(good).empty());
+  struct Case {
+    const char* text;
+    const char* word;
+  } cases[] = {
+      {"page 1\nfile a.png\ntime 150\nskip true\n;---\n", "no picture"},
+      {"page 1\nfile a.png\ntime 0\nskip true\n;---\npage 2\nfile none\n", "time"},
+      {"page 1\nfile none\n;---\npage 2\nfile a.png\ntime 5\nskip x\n", "never shown"},
+      {"page 1\nfile ../a.png\ntime 5\nskip true\n", "plain file name"},
+      {"page 1\nfile none\n", "no page"},
+  };
+  for (const auto& c : cases) {
+    auto p = checksplashconfig(c.text);
+    bool found = false;
+    for (const auto& s : p) found = found || s.find(c.word) != std::string::npos;
+    EXPECT_TRUE(found) << c.text;
+  }
+}
