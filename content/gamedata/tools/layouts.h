@@ -37,6 +37,13 @@ struct LayoutSource {
 //                                 row and column sit at half units (dx, dy) from the origin
 //   <row>                         '.' no tile, any other visible character a tile; column j of
 //                                 row i is the tile at (dx + 2j, dy + 2i)
+//   roof <e>                      puts a tile on layer e over every square of four tiles of layer
+//                                 e - 1 (half a tile right and down of its top-left tile)
+//   inset <e>                     puts a tile on layer e straight over every tile of layer e - 1
+//                                 that has tiles on all four sides
+//   count <n> [top]               takes uncovered tiles away (the lowest first, or with "top"
+//                                 the highest first; then those furthest from the middle)
+//                                 until n are left
 //   centre off                    keeps the origin; by default the layout's bounding box is
 //                                 centred on the board's middle (x 18, y 9)
 // Problems are appended to errors as "line N: ..." texts.

@@ -195,8 +195,14 @@ int cmdcheck(const std::string& src) {
     Arranged ar;
     if (p.empty()) ar = arrangeforclearing(l.tiles, l.number);
     const SolveResult& s = ar.result;
+    std::string perlayer;
+    for (int e = 1; e <= layoutlayers(l.tiles); ++e) {
+      int c = 0;
+      for (const auto& t : l.tiles) c += t.layer == e;
+      perlayer += (e > 1 ? "+" : "") + std::to_string(c);
+    }
     std::cout << "level " << l.number << " " << l.name << ": " << l.tiles.size() << " tiles, "
-              << layoutlayers(l.tiles) << " layers, " << (p.empty() ? "valid" : p[0])
+              << layoutlayers(l.tiles) << " layers (" << perlayer << "), " << (p.empty() ? "valid" : p[0])
               << (p.size() > 1 ? " (+" + std::to_string(p.size() - 1) + ")" : "")
               << (p.empty() ? (s.cleared ? ", cleared (order " + std::to_string(ar.attempt) + ")" : ", NOT cleared, left " + std::to_string(s.leftover) + (s.exhausted ? " (search budget spent)" : " (searched out)")) : "")
               << "\n";
