@@ -1,5 +1,5 @@
-// Display: one 1024x768 canvas (a render target) shown full screen, letterboxed on the desktop,
-// or scaled into an 800x600 window; switching keeps the window, the renderer and every texture.
+// Display: the 1024x768 canvas shown full screen, letterboxed on the desktop, or scaled into an
+// 800x600 window; switching keeps the window and the renderer, and images never live in it.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <png.h>
@@ -29,21 +29,15 @@ bool pointershown = true;
 
 bool makecanvas() {
   if (canvas) SDL_DestroyTexture(canvas);
-  canvas = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, canvasw, canvash);
+  canvas = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, canvasw, canvash);
   if (!canvas) return false;
-  // "Solid" draws write their alpha into the canvas; the canvas itself is always copied opaque.
   SDL_SetTextureBlendMode(canvas, SDL_BLENDMODE_NONE);
   SDL_SetTextureScaleMode(canvas, SDL_ScaleModeLinear);
-  SDL_SetRenderTarget(ren, canvas);
-  SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
-  SDL_RenderClear(ren);
-  detail::applyclip();
   return true;
 }
 
 bool makerenderer() {
-  const Uint32 tries[] = {SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE, SDL_RENDERER_TARGETTEXTURE,
-                          SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE};
+  const Uint32 tries[] = {SDL_RENDERER_PRESENTVSYNC, 0, SDL_RENDERER_SOFTWARE};
   for (Uint32 flags : tries) {
     ren = SDL_CreateRenderer(win, -1, flags);
     if (ren) break;
@@ -67,19 +61,15 @@ SDL_Rect destination(int w, int h) {
 }
 
 void showcanvas() {
-  SDL_SetRenderTarget(ren, nullptr);
-  SDL_RenderSetClipRect(ren, nullptr);
-  SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
-  SDL_RenderClear(ren);
+  SDL_UpdateTexture(canvas, nullptr, detail::canvaspixels(), canvasw * 4);
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(ren, &ow, &oh);
   SDL_Rect dst = destination(ow, oh);
+  if (dst.x > 0 || dst.y > 0 || dst.w < ow || dst.h < oh) {  // the letterbox bars
+    SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
+    SDL_RenderClear(ren);
+  }
   SDL_RenderCopy(ren, canvas, nullptr, &dst);
-}
-
-void backtocanvas() {
-  SDL_SetRenderTarget(ren, canvas);
-  detail::applyclip();
 }
 
 void applyicon() {
@@ -178,9 +168,9 @@ bool writepng(const std::string& path, const std::vector<uint8_t>& rgba, int w, 
 }  // namespace
 
 namespace detail {
-SDL_Renderer* renderer() { return drawing ? ren : nullptr; }
+SDL_Renderer* renderer() { return ren; }
 SDL_Window* window() { return win; }
-bool renderon() { return drawing && ren; }
+bool renderon() { return drawing; }
 bool fullscreen() { return mode == dspfullscreen; }
 
 void windowtocanvas(int wx, int wy, int& cx, int& cy) {
@@ -198,9 +188,7 @@ void windowtocanvas(int wx, int wy, int& cx, int& cy) {
 void displayevent(const SDL_Event& e) {
   if (!ren) return;
   if (e.type == SDL_RENDER_DEVICE_RESET) {
-    // Every texture is gone: the images come back from their own copies, the canvas is made anew.
-    droptextures();
-    canvas = nullptr;
+    canvas = nullptr;  // gone with the device
     if (!makecanvas()) lost = true;
   } else if (e.type == SDL_RENDER_TARGETS_RESET) {
     if (!makecanvas()) lost = true;
@@ -208,7 +196,6 @@ void displayevent(const SDL_Event& e) {
 }
 
 void displayclose() {
-  droptextures();
   if (canvas) SDL_DestroyTexture(canvas);
   if (ren) SDL_DestroyRenderer(ren);
   if (win) SDL_DestroyWindow(win);
@@ -319,19 +306,12 @@ void movepointer(int cx, int cy) {
   detail::setpointer(wx, wy);  // the motion event may come a frame later
 }
 
-void clear() {
-  if (!detail::renderon()) return;
-  SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
-  SDL_RenderClear(ren);
-}
-
 bool present() {
   ++presents;
   if (ren && !lost) {
     if (drawing) {
       showcanvas();
       SDL_RenderPresent(ren);
-      backtocanvas();
     }
   }
   detail::audioupdate();
@@ -345,27 +325,13 @@ void setrender(bool on) { drawing = on; }
 void setframelimit(int frames) { framelimit = frames < 0 ? 0 : frames; }
 int framesdone() { return presents; }
 
-bool readcanvas(std::vector<uint8_t>& rgba) {
-  if (!ren || !canvas) {
-    rgba.assign(size_t(canvasw) * canvash * 4, 0);
-    return false;
-  }
-  SDL_SetRenderTarget(ren, canvas);
-  SDL_RenderSetClipRect(ren, nullptr);
-  bool ok = readback(rgba, canvasw, canvash);
-  detail::applyclip();
-  return ok;
-}
-
 bool readwindow(std::vector<uint8_t>& rgba, int& w, int& h) {
   w = h = 0;
   rgba.clear();
   if (!ren || !canvas) return false;
   showcanvas();
   SDL_GetRendererOutputSize(ren, &w, &h);
-  bool ok = readback(rgba, w, h);
-  backtocanvas();
-  return ok;
+  return readback(rgba, w, h);
 }
 
 bool savecanvas(const std::string& path) {

@@ -1,10 +1,19 @@
 // Images and drawing: decoding, the mask colour, handles, strips of cells, the sticky drawing
-// state and the pixel-exact overlap test on the images' own alpha planes.
-#include <SDL.h>
+// state and the pixel-exact overlap test on the images' own alpha planes. Drawing composes the
+// 1024x768 canvas in memory: the same pixels on every machine and video driver, and fast enough
+// without a graphics card; the display only scales the finished canvas onto the screen.
+#pragma GCC optimize("O3")
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <jpeglib.h>
 #include <png.h>
 #include <setjmp.h>
 
+#include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +25,9 @@
 
 namespace pf {
 namespace {
+constexpr int canvasw = 1024, canvash = 768;
+std::vector<uint32_t> canvas(size_t(canvasw) * canvash, 0xFF000000u);  // ARGB
+
 struct ImageRec {
   bool used = false;
   uint16_t gen = 0;
@@ -23,12 +35,11 @@ struct ImageRec {
   int count = 0;             // cells
   int cols = 1;              // cells per row of the packed picture
   int packw = 0, packh = 0;  // the packed picture: cells side by side with 1-pixel gaps
-  std::vector<uint8_t> rgba;
+  std::vector<uint8_t> rgba;   // while loading
+  std::vector<uint32_t> px;    // the packed picture, ARGB
   std::vector<uint8_t> solid;  // alpha >= 128, per pixel of the packed picture
   float hx = 0, hy = 0;
   bool filter = true;
-  SDL_Texture* tex = nullptr;
-  SDL_Texture* masktex = nullptr;  // alpha cut at 128, for the mask blend
 };
 std::vector<ImageRec> images(1);  // slot 0 unused
 
@@ -38,7 +49,7 @@ struct State {
   int r = 255, g = 255, b = 255;
   float sx = 1, sy = 1;
   float rot = 0;
-  SDL_Rect clip{0, 0, 1024, 768};
+  int cx0 = 0, cy0 = 0, cx1 = canvasw, cy1 = canvash;  // the viewport, on the canvas
   int mr = 0, mg = 0, mb = 0;
   bool autocentre = false;
 } st;
@@ -157,8 +168,15 @@ Image store(ImageRec&& rec) {
   if (gen == 0) gen = 1;
   rec.gen = gen;
   rec.used = true;
-  rec.solid.resize(rec.rgba.size() / 4);
-  for (size_t i = 0; i < rec.solid.size(); ++i) rec.solid[i] = rec.rgba[i * 4 + 3] >= 128;
+  size_t n = rec.rgba.size() / 4;
+  rec.solid.resize(n);
+  rec.px.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t* q = &rec.rgba[i * 4];
+    rec.solid[i] = q[3] >= 128;
+    rec.px[i] = (uint32_t(q[3]) << 24) | (uint32_t(q[0]) << 16) | (uint32_t(q[1]) << 8) | q[2];
+  }
+  rec.rgba = std::vector<uint8_t>();
   if (st.autocentre) {
     rec.hx = float(rec.cellw / 2);
     rec.hy = float(rec.cellh / 2);
@@ -224,26 +242,6 @@ void cellorigin(const ImageRec& r, int frame, int& x, int& y) {
   y = 1 + (frame / r.cols) * (r.cellh + 1);
 }
 
-SDL_Texture* maketexture(SDL_Renderer* ren, const ImageRec& r, bool cut) {
-  SDL_Texture* t = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, r.packw, r.packh);
-  if (!t) return nullptr;
-  if (cut) {
-    std::vector<uint8_t> px = r.rgba;
-    for (size_t i = 3; i < px.size(); i += 4) px[i] = px[i] >= 128 ? 255 : 0;
-    SDL_UpdateTexture(t, nullptr, px.data(), r.packw * 4);
-  } else {
-    SDL_UpdateTexture(t, nullptr, r.rgba.data(), r.packw * 4);
-  }
-  SDL_SetTextureScaleMode(t, r.filter ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-  return t;
-}
-
-void freetextures(ImageRec& r) {
-  if (r.tex) SDL_DestroyTexture(r.tex);
-  if (r.masktex) SDL_DestroyTexture(r.masktex);
-  r.tex = r.masktex = nullptr;
-}
-
 // Placement of an image cell under the current scale and rotation.
 struct Placement {
   const ImageRec* r;
@@ -271,6 +269,203 @@ struct Placement {
     }
   }
 };
+
+// Compositing ----------------------------------------------------------------------------------
+struct Paint {
+  int mode;
+  uint32_t cr, cg, cb, am;  // colour tint and alpha, 0..255
+  bool tint;
+};
+
+inline uint32_t mul255(uint32_t x, uint32_t y) {
+  uint32_t t = x * y + 128;
+  return (t + (t >> 8)) >> 8;
+}
+
+// x / 255, rounded, for two 16-bit lanes at once (bits 0..15 and 16..31).
+inline uint32_t div255lanes(uint32_t t) {
+  t += 0x00800080u;
+  return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+inline uint32_t tinted(const Paint& p, uint32_t s) {
+  return (s & 0xFF000000u) | (mul255((s >> 16) & 255, p.cr) << 16) | (mul255((s >> 8) & 255, p.cg) << 8) |
+         mul255(s & 255, p.cb);
+}
+
+// One source pixel (ARGB as stored) onto one canvas pixel.
+template <int Mode, bool Tint, bool Fade>
+inline void put(const Paint& p, uint32_t s, uint32_t& d) {
+  uint32_t a = s >> 24;
+  if constexpr (Mode == blendmask) {
+    if (a < 128) return;
+  } else if constexpr (Mode != blendsolid) {
+    if (a == 0) return;
+    if constexpr (Fade) a = mul255(a, p.am);
+  }
+  if constexpr (Tint) s = tinted(p, s);
+  if constexpr (Mode == blendsolid || Mode == blendmask) {
+    d = s | 0xFF000000u;
+  } else if constexpr (Mode == blendlight) {
+    uint32_t rb = div255lanes((s & 0x00FF00FFu) * a), g = mul255((s >> 8) & 255, a);
+    uint32_t r = std::min(255u, ((d >> 16) & 255) + (rb >> 16)), gg = std::min(255u, ((d >> 8) & 255) + g);
+    uint32_t b = std::min(255u, (d & 255) + (rb & 255));
+    d = 0xFF000000u | (r << 16) | (gg << 8) | b;
+  } else {
+    if (a == 255) {
+      d = s | 0xFF000000u;
+      return;
+    }
+    uint32_t na = 255 - a;
+    uint32_t rb = div255lanes((s & 0x00FF00FFu) * a + (d & 0x00FF00FFu) * na);
+    uint32_t g = div255lanes(((s >> 8) & 255) * a + ((d >> 8) & 255) * na);
+    d = 0xFF000000u | rb | (g << 8);
+  }
+}
+
+using RowFn = void (*)(const Paint&, const uint32_t*, uint32_t*, int);
+template <int Mode, bool Tint, bool Fade>
+void row(const Paint& p, const uint32_t* src, uint32_t* dst, int n) {
+  int i = 0;
+#ifdef __SSE2__
+  // Four pixels at a time in 16-bit lanes, with exactly the rounding of put().
+  if constexpr (Mode == blendalpha || Mode == blendlight) {
+    const __m128i zero = _mm_setzero_si128(), c128 = _mm_set1_epi16(128), c255 = _mm_set1_epi16(255);
+    const __m128i tint = _mm_set_epi16(255, short(p.cr), short(p.cg), short(p.cb), 255, short(p.cr), short(p.cg),
+                                       short(p.cb));
+    const __m128i am = _mm_set1_epi16(short(p.am)), opaque = _mm_set1_epi32(int(0xFF000000u));
+    auto div255 = [&](__m128i t) {  // (t + 128) / 255 rounded, t < 65408
+      t = _mm_add_epi16(t, c128);
+      return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    auto two = [&](__m128i s, __m128i d) {
+      if constexpr (Tint) s = div255(_mm_mullo_epi16(s, tint));
+      __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+      if constexpr (Fade) a = div255(_mm_mullo_epi16(a, am));
+      if constexpr (Mode == blendalpha) {
+        __m128i t = _mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, _mm_sub_epi16(c255, a)));
+        return div255(t);
+      } else {
+        return _mm_adds_epu16(d, div255(_mm_mullo_epi16(s, a)));
+      }
+    };
+    for (; i + 4 <= n; i += 4) {
+      __m128i s4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+      __m128i d4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+      __m128i lo = two(_mm_unpacklo_epi8(s4, zero), _mm_unpacklo_epi8(d4, zero));
+      __m128i hi = two(_mm_unpackhi_epi8(s4, zero), _mm_unpackhi_epi8(d4, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+    }
+  }
+#endif
+  for (; i < n; ++i) put<Mode, Tint, Fade>(p, src[i], dst[i]);
+}
+struct Span {  // one row of a transformed draw, in 16.16 cell coordinates
+  uint32_t* dst;
+  int n;
+  int64_t fu, fv, fdu, fdv;
+};
+using SpanFn = void (*)(const Paint&, const ImageRec&, int, int, const Span&);
+[[gnu::always_inline]] inline uint32_t bilinear(const ImageRec& r, int ox, int oy, int64_t fu, int64_t fv);
+template <int Mode, bool Tint, bool Fade, bool Smooth>
+void span(const Paint& p, const ImageRec& r, int ox, int oy, const Span& sp) {
+  const int64_t fw = int64_t(r.cellw) << 16, fh = int64_t(r.cellh) << 16;
+  int64_t fu = sp.fu, fv = sp.fv;
+  for (int i = 0; i < sp.n; ++i, fu += sp.fdu, fv += sp.fdv) {
+    if (fu < 0 || fv < 0 || fu >= fw || fv >= fh) continue;
+    uint32_t t = Smooth ? bilinear(r, ox, oy, fu, fv) : r.px[size_t(oy + (fv >> 16)) * r.packw + size_t(ox + (fu >> 16))];
+    put<Mode, Tint, Fade>(p, t, sp.dst[i]);
+  }
+}
+
+template <template <int, bool, bool> class Pick, class Fn>
+Fn choose(const Paint& p) {
+  bool fade = p.am != 255;
+  switch (p.mode) {
+    case blendsolid: return p.tint ? Pick<blendsolid, true, false>::fn : Pick<blendsolid, false, false>::fn;
+    case blendmask: return p.tint ? Pick<blendmask, true, false>::fn : Pick<blendmask, false, false>::fn;
+    case blendlight:
+      return p.tint ? (fade ? Pick<blendlight, true, true>::fn : Pick<blendlight, true, false>::fn)
+                    : (fade ? Pick<blendlight, false, true>::fn : Pick<blendlight, false, false>::fn);
+    default:
+      return p.tint ? (fade ? Pick<blendalpha, true, true>::fn : Pick<blendalpha, true, false>::fn)
+                    : (fade ? Pick<blendalpha, false, true>::fn : Pick<blendalpha, false, false>::fn);
+  }
+}
+template <int M, bool T, bool F>
+struct PickRow {
+  static constexpr RowFn fn = row<M, T, F>;
+};
+template <int M, bool T, bool F>
+struct PickSmooth {
+  static constexpr SpanFn fn = span<M, T, F, true>;
+};
+template <int M, bool T, bool F>
+struct PickNearest {
+  static constexpr SpanFn fn = span<M, T, F, false>;
+};
+
+// Blend of two ARGB pixels by f/256, both channel pairs at once.
+[[gnu::always_inline]] inline uint32_t lerp(uint32_t a, uint32_t b, uint32_t f) {
+  uint32_t nf = 256 - f;
+  uint32_t rb = (((a & 0x00FF00FFu) * nf + (b & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
+  uint32_t ag = ((((a >> 8) & 0x00FF00FFu) * nf + ((b >> 8) & 0x00FF00FFu) * f)) & 0xFF00FF00u;
+  return rb | ag;
+}
+
+// Four neighbours around the sample point, clamped to the cell's own pixels, blended by weight.
+[[gnu::always_inline]] inline uint32_t bilinear(const ImageRec& r, int ox, int oy, int64_t fu, int64_t fv) {
+  int64_t su = fu - 32768, sv = fv - 32768;
+  int ua = int(su >> 16), va = int(sv >> 16);
+  uint32_t fx = uint32_t((su >> 8) & 255), fy = uint32_t((sv >> 8) & 255);
+  int ub = std::min(ua + 1, r.cellw - 1), vb = std::min(va + 1, r.cellh - 1);
+  ua = std::max(ua, 0), va = std::max(va, 0);
+  const uint32_t* r0 = &r.px[size_t(oy + va) * r.packw + ox];
+  const uint32_t* r1 = &r.px[size_t(oy + vb) * r.packw + ox];
+  return lerp(lerp(r0[ua], r0[ub], fx), lerp(r1[ua], r1[ub], fx), fy);
+}
+
+// Scaled, mirrored or rotated: every canvas pixel centre inside the placed cell is mapped back
+// into the cell (nearest pixel, or a smooth blend of four for filtered images).
+void transformed(const Paint& p, const ImageRec& r, int ox, int oy, float x, float y) {
+  double rad = double(st.rot) * M_PI / 180.0, c = std::cos(rad), s = std::sin(rad);
+  double sx = st.sx, sy = st.sy, hx = r.hx, hy = r.hy;
+  Placement pl{&r, ox, oy, x, y, hx, hy, sx, sy, c, s};
+  double bx0, by0, bx1, by1;
+  pl.bounds(bx0, by0, bx1, by1);
+  int x0 = std::max(st.cx0, int(std::floor(bx0))), y0 = std::max(st.cy0, int(std::floor(by0)));
+  int x1 = std::min(st.cx1, int(std::ceil(bx1))), y1 = std::min(st.cy1, int(std::ceil(by1)));
+  if (x0 >= x1 || y0 >= y1) return;
+  // u = (dx c + dy s) / sx + hx, v = (-dx s + dy c) / sy + hy, dx and dy from the draw position.
+  double dudx = c / sx, dudy = s / sx, dvdx = -s / sy, dvdy = c / sy;
+  const int w = r.cellw, h = r.cellh;
+  constexpr double one = 65536.0;
+  const int64_t fdu = int64_t(std::llround(dudx * one)), fdv = int64_t(std::llround(dvdx * one));
+  SpanFn fn = r.filter ? choose<PickSmooth, SpanFn>(p) : choose<PickNearest, SpanFn>(p);
+  for (int yy = y0; yy < y1; ++yy) {
+    double dy = yy + 0.5 - y;
+    double dx = x0 + 0.5 - x;
+    double u0 = dx * dudx + dy * dudy + hx, v0 = dx * dvdx + dy * dvdy + hy;
+    // The span of this row inside the cell, found from both coordinates' ranges.
+    double lo = 0, hi = x1 - x0;
+    auto limit = [&](double start, double step, double max) {
+      if (std::fabs(step) < 1e-12) {
+        if (start < 0 || start >= max) hi = -1;
+        return;
+      }
+      double a = (0 - start) / step, b = (max - start) / step;
+      if (a > b) std::swap(a, b);
+      lo = std::max(lo, std::floor(a) - 1);
+      hi = std::min(hi, std::ceil(b) + 1);
+    };
+    limit(u0, dudx, w);
+    limit(v0, dvdx, h);
+    if (hi <= lo) continue;
+    int i0 = int(lo), i1 = int(hi);
+    int64_t fu = int64_t(std::llround((u0 + i0 * dudx) * one)), fv = int64_t(std::llround((v0 + i0 * dvdx) * one));
+    fn(p, r, ox, oy, Span{&canvas[size_t(yy) * canvasw + x0 + i0], i1 - i0, fu, fv, fdu, fdv});
+  }
+}
 }  // namespace
 
 namespace detail {
@@ -295,21 +490,9 @@ bool decodepng(const std::string& bytes, int& w, int& h, std::string& rgba, bool
   return true;
 }
 
-void droptextures() {
-  for (ImageRec& r : images) {
-    r.tex = nullptr;  // already gone with the device
-    r.masktex = nullptr;
-  }
-}
+const uint32_t* canvaspixels() { return canvas.data(); }
 
-void applyclip() {
-  if (SDL_Renderer* ren = renderer()) SDL_RenderSetClipRect(ren, &st.clip);
-}
-
-void defaultstate() {
-  st = State();
-  applyclip();
-}
+void defaultstate() { st = State(); }
 }  // namespace detail
 
 Image loadimage(const std::string& path, int flags) { return load(path, 0, 0, 0, 0, flags); }
@@ -321,7 +504,6 @@ Image loadstrip(const std::string& path, int cellw, int cellh, int first, int co
 
 void freeimage(Image& img) {
   if (ImageRec* r = image(img)) {
-    freetextures(*r);
     uint16_t gen = r->gen;
     *r = ImageRec();
     r->gen = gen;
@@ -395,55 +577,46 @@ void setrotation(float degrees) { st.rot = degrees; }
 float rotation() { return st.rot; }
 
 void setviewport(int x, int y, int w, int h) {
-  st.clip = SDL_Rect{x, y, w < 0 ? 0 : w, h < 0 ? 0 : h};
-  detail::applyclip();
+  st.cx0 = std::max(0, x);
+  st.cy0 = std::max(0, y);
+  st.cx1 = std::min(canvasw, w > 0 ? x + w : x);
+  st.cy1 = std::min(canvash, h > 0 ? y + h : y);
+}
+
+void clear() {
+  if (detail::renderon()) std::fill(canvas.begin(), canvas.end(), 0xFF000000u);
 }
 
 void drawimage(Image img, float x, float y, int frame) {
-  SDL_Renderer* ren = detail::renderer();
-  if (!ren) return;
+  if (!detail::renderon()) return;
   ImageRec* r = image(img);
   if (!r || frame < 0 || frame >= r->count) return;
-  if (st.sx == 0 || st.sy == 0 || !std::isfinite(st.sx) || !std::isfinite(st.sy)) return;
+  if (st.sx == 0 || st.sy == 0 || !std::isfinite(st.sx) || !std::isfinite(st.sy) || !std::isfinite(st.rot)) return;
+  if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e6f || std::fabs(y) > 1e6f) return;
   if ((st.blend == blendalpha || st.blend == blendlight) && !(st.alpha > 0)) return;
-  bool cut = st.blend == blendmask;
-  SDL_Texture*& tex = cut ? r->masktex : r->tex;
-  if (!tex) tex = maketexture(ren, *r, cut);
-  if (!tex) return;
-  SDL_SetTextureColorMod(tex, Uint8(clamp255(st.r)), Uint8(clamp255(st.g)), Uint8(clamp255(st.b)));
+  if (st.cx0 >= st.cx1 || st.cy0 >= st.cy1) return;
+  Paint p;
+  p.mode = st.blend;
+  p.cr = uint32_t(clamp255(st.r));
+  p.cg = uint32_t(clamp255(st.g));
+  p.cb = uint32_t(clamp255(st.b));
+  p.tint = p.cr != 255 || p.cg != 255 || p.cb != 255;
   float a = st.alpha > 1 ? 1 : st.alpha;
-  switch (st.blend) {
-    case blendsolid:
-      SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
-      SDL_SetTextureAlphaMod(tex, 255);
-      break;
-    case blendmask:
-      SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureAlphaMod(tex, 255);
-      break;
-    case blendlight:
-      SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_ADD);
-      SDL_SetTextureAlphaMod(tex, Uint8(int(a * 255 + 0.5f)));
-      break;
-    default:
-      SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureAlphaMod(tex, Uint8(int(a * 255 + 0.5f)));
-      break;
-  }
+  p.am = st.blend == blendalpha || st.blend == blendlight ? uint32_t(clamp255(int(a * 255 + 0.5f))) : 255;
   int ox, oy;
   cellorigin(*r, frame, ox, oy);
-  SDL_Rect src{ox, oy, r->cellw, r->cellh};
-  float ax = std::fabs(st.sx), ay = std::fabs(st.sy);
-  float hx = st.sx < 0 ? r->cellw - r->hx : r->hx;
-  float hy = st.sy < 0 ? r->cellh - r->hy : r->hy;
-  SDL_FRect dst{x - hx * ax, y - hy * ay, r->cellw * ax, r->cellh * ay};
-  int flip = (st.sx < 0 ? SDL_FLIP_HORIZONTAL : 0) | (st.sy < 0 ? SDL_FLIP_VERTICAL : 0);
-  if (st.rot == 0 && flip == 0) {
-    SDL_RenderCopyF(ren, tex, &src, &dst);
-  } else {
-    SDL_FPoint centre{hx * ax, hy * ay};
-    SDL_RenderCopyExF(ren, tex, &src, &dst, st.rot, &centre, SDL_RendererFlip(flip));
+  if (st.sx == 1 && st.sy == 1 && st.rot == 0) {
+    // The canvas pixel whose centre lies in a cell pixel takes that pixel, as the overlap test has it.
+    int tx = int(std::ceil(x - r->hx - 0.5f)), ty = int(std::ceil(y - r->hy - 0.5f));
+    int x0 = std::max(st.cx0, tx), y0 = std::max(st.cy0, ty);
+    int x1 = std::min(st.cx1, tx + r->cellw), y1 = std::min(st.cy1, ty + r->cellh);
+    if (x0 >= x1 || y0 >= y1) return;
+    RowFn fn = choose<PickRow, RowFn>(p);
+    for (int yy = y0; yy < y1; ++yy)
+      fn(p, &r->px[size_t(oy + yy - ty) * r->packw + size_t(ox + x0 - tx)], &canvas[size_t(yy) * canvasw + x0], x1 - x0);
+    return;
   }
+  transformed(p, *r, ox, oy, x, y);
 }
 
 bool overlap(Image a, float ax, float ay, int aframe, Image b, float bx, float by, int bframe) {
@@ -483,6 +656,15 @@ bool overlap(Image a, float ax, float ay, int aframe, Image b, float bx, float b
 }
 
 namespace test {
+bool readcanvas(std::vector<uint8_t>& rgba) {
+  rgba.resize(canvas.size() * 4);
+  for (size_t i = 0; i < canvas.size(); ++i) {
+    uint32_t v = canvas[i];
+    rgba[i * 4] = uint8_t(v >> 16), rgba[i * 4 + 1] = uint8_t(v >> 8), rgba[i * 4 + 2] = uint8_t(v);
+    rgba[i * 4 + 3] = 255;
+  }
+  return true;
+}
 void resetdrawstate() { detail::defaultstate(); }
 int liveimages() {
   int n = 0;

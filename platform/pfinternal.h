@@ -26,8 +26,7 @@ void displayclose();
 void resetpresents();
 
 // images (pfimage.cpp)
-void droptextures();                   // the renderer was lost: textures are made again on demand
-void applyclip();                      // the viewport again after the render target changed
+const uint32_t* canvaspixels();        // 1024x768 ARGB, rows top to bottom
 void defaultstate();
 
 // audio (pfaudio.cpp)

@@ -247,6 +247,38 @@ TEST(Images, ColourAlphaAndBlendModesOnTheCanvas) {
   EXPECT_NEAR(int(half & 255), 0xC0, 2);
 }
 
+TEST(Images, EveryPixelOfARowBlendsAlike) {
+  // Rows are blended several pixels at a time with a pixel-by-pixel rest; both must agree.
+  qmh::Session s;
+  std::vector<uint8_t> p(7 * 4);
+  for (int i = 0; i < 7; ++i) p[i * 4] = 200, p[i * 4 + 1] = 90, p[i * 4 + 2] = 17, p[i * 4 + 3] = 100;
+  qmh::writepng(qmh::path("row.png"), 7, 1, p, true);
+  pf::Image img = pf::loadimage(qmh::path("row.png"));
+  for (int blend : {pf::blendalpha, pf::blendlight}) {
+    for (float a : {1.0f, 0.7f}) {
+      for (int tint : {255, 77}) {
+        pf::clear();
+        backdrop();
+        pf::setblend(blend);
+        pf::setalpha(a);
+        pf::setcolour(tint, 255, tint);
+        pf::drawimage(img, 10, 10);
+        uint32_t first = qmh::pixel(10, 10);
+        EXPECT_NE(first, 0x808080u);
+        for (int x = 11; x < 17; ++x) EXPECT_EQ(qmh::pixel(x, 10), first) << blend << " " << a << " " << tint;
+      }
+    }
+  }
+  // The exact value of one case: 200 at alpha 100/255 over 128.
+  pf::setblend(pf::blendalpha);
+  pf::setalpha(1);
+  pf::setcolour(255, 255, 255);
+  pf::clear();
+  backdrop();
+  pf::drawimage(img, 10, 10);
+  EXPECT_EQ(qmh::pixel(16, 10) >> 16, uint32_t((200 * 100 + 128 * 155 + 127) / 255));
+}
+
 TEST(Images, ViewportClipsDrawingButNotClear) {
   qmh::Session s;
   pf::Image big = solidimage("big.png", 100, 100, 0xFFFFFF);

@@ -48,7 +48,7 @@ static Scene land(int stage) {
         case 5:  // the moon isles at night
             s.skytop = {0.03, 0.05, 0.16}, s.skybottom = {0.14, 0.20, 0.40}, s.far = {0.10, 0.14, 0.26},
             s.hills = {0.05, 0.08, 0.14}, s.water = {0.08, 0.14, 0.30}, s.sun = {0.95, 0.95, 0.85};
-            s.sunx = 0.7, s.suny = 0.2, s.sunr = 38, s.moon = true, s.stars = true;
+            s.sunx = 0.7, s.suny = 0.3, s.sunr = 38, s.moon = true, s.stars = true;
             break;
         default:  // the crystal mere under the northern lights
             s.skytop = {0.06, 0.04, 0.18}, s.skybottom = {0.20, 0.45, 0.50}, s.far = {0.18, 0.22, 0.38},
@@ -234,7 +234,25 @@ static void story() {
                     minitile(cr, x, y, 1.0, rng.range(-0.2, 0.2), hsv(k * 26, 0.7, 0.85));
                 }
             }
-            if (i == 3 || i == 6) lady(cr, i == 3 ? 640 : 512, 700, 440, pal::teal, 1.0);
+            if (i == 3 || i == 6) {
+                // she stands on a wooden jetty reaching into the lake
+                double lx = i == 3 ? 640 : 512;
+                cairo_move_to(cr, lx - 170, 690);
+                cairo_line_to(cr, 1024, 660);
+                cairo_line_to(cr, 1024, 768);
+                cairo_line_to(cr, lx - 190, 768);
+                cairo_close_path(cr);
+                colour(cr, {0.36, 0.24, 0.14});
+                cairo_fill(cr);
+                for (double x = lx - 160; x < 1024; x += 34) {
+                    cairo_move_to(cr, x, 690 - (x - lx + 170) * 0.035);
+                    cairo_line_to(cr, x - 6, 768);
+                    colour(cr, {0.2, 0.12, 0.06}, 0.8);
+                    cairo_set_line_width(cr, 2);
+                    cairo_stroke(cr);
+                }
+                lady(cr, lx, 716, 440, pal::teal, 1.0);
+            }
             if (i == 4) {
                 // six signposts along a winding path
                 cairo_move_to(cr, 80, 650);
@@ -420,8 +438,8 @@ static void map() {
         writepng(c, R->out("data/map/mapblend.png"));
     }
     {
-        Canvas c(600, 560);
-        panel(c.cr, 6, 4, 588, 548, 26, 21);
+        Canvas c(640, 560);
+        panel(c.cr, 6, 4, 628, 548, 26, 21);
         dropshadow(c, 4, 3, 5, 0.6);
         writepng(c, R->out("data/map/mappopup3.png"));
     }
