@@ -322,6 +322,41 @@ std::vector<std::string> validatelayoutfile(const std::string& bytes) {
   return p;
 }
 
+std::vector<std::string> hiddentiles(const std::vector<Tile>& t) {
+  std::vector<std::string> p;
+  int n = static_cast<int>(t.size());
+  {
+    std::vector<std::vector<int>> coveredby(n);
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j)
+        if (t[j].layer == t[i].layer + 1 && std::abs(t[j].x - t[i].x) <= 1 && std::abs(t[j].y - t[i].y) <= 1)
+          coveredby[i].push_back(j);
+    for (int i = 0; i < n; ++i) {
+      std::vector<bool> above(n, false);
+      std::vector<int> todo = coveredby[i];
+      while (!todo.empty()) {
+        int j = todo.back();
+        todo.pop_back();
+        if (above[j]) continue;
+        above[j] = true;
+        for (int k : coveredby[j]) todo.push_back(k);
+      }
+      for (int j = 0; j < n; ++j) {
+        if (t[j].layer < t[i].layer + 2 || above[j]) continue;
+        int dx = 26 * (t[j].x - t[i].x) + 9 * (t[j].layer - t[i].layer);
+        int dy = 34 * (t[j].y - t[i].y) - 9 * (t[j].layer - t[i].layer);
+        if (std::abs(dx) <= 31 && std::abs(dy) <= 39) {
+          p.push_back("tile " + std::to_string(i + 1) + " (" + std::to_string(t[i].x) + "," + std::to_string(t[i].y) +
+                      ",layer " + std::to_string(t[i].layer) + ") can be free while tile " + std::to_string(j + 1) +
+                      " (" + std::to_string(t[j].x) + "," + std::to_string(t[j].y) + ",layer " + std::to_string(t[j].layer) + ") hides it");
+          break;
+        }
+      }
+    }
+  }
+  return p;
+}
+
 std::vector<int> dealkinds(int n) {
   int farbanz = 0, umanz = 0, teiler = 0;
   switch (n) {

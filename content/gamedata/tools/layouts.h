@@ -93,3 +93,13 @@ std::vector<Tile> drawingorder(const std::vector<Tile>& tiles, unsigned seed);
 bool drawnbacktofront(const std::vector<Tile>& tiles);
 
 }  // namespace qmdata
+
+namespace qmdata {
+
+// Tiles that can be free while the picture of a tile two or more layers up, still standing,
+// lies over their middle (the layer directly above decides whether a tile is free; a tall
+// stack beside it does not). Such a tile can only be picked by its visible edge. One text
+// each; empty when every free tile shows its middle.
+std::vector<std::string> hiddentiles(const std::vector<Tile>& tiles);
+
+}  // namespace qmdata

@@ -207,6 +207,8 @@ int cmdcheck(const std::string& src) {
               << (p.empty() ? (s.cleared ? ", cleared (order " + std::to_string(ar.attempt) + ")" : ", NOT cleared, left " + std::to_string(s.leftover) + (s.exhausted ? " (search budget spent)" : " (searched out)")) : "")
               << "\n";
     for (size_t i = 1; i < p.size() && i < 4; ++i) std::cout << "    " << p[i] << "\n";
+    auto hid = hiddentiles(l.tiles);
+    if (!hid.empty()) std::cout << "    level " << l.number << ": " << hid.size() << " tiles can be free but hidden, e.g. " << hid[0] << "\n";
   }
   return 0;
 }
