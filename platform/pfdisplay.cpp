@@ -147,6 +147,14 @@ bool readicon(const std::string& b, int& w, int& h, std::string& rgba) {
   return true;
 }
 
+// The whole desktop: a full-screen window is made that large from the start, so that it covers the
+// screen even where no window manager enlarges it.
+void desktop(int& x, int& y, int& w, int& h) {
+  SDL_Rect r{0, 0, canvasw, canvash};
+  if (SDL_GetDisplayBounds(0, &r) != 0 || r.w <= 0 || r.h <= 0) r = SDL_Rect{0, 0, canvasw, canvash};
+  x = r.x, y = r.y, w = r.w, h = r.h;
+}
+
 bool readback(std::vector<uint8_t>& rgba, int w, int h) {
   rgba.assign(size_t(w) * h * 4, 0);
   if (SDL_RenderReadPixels(ren, nullptr, SDL_PIXELFORMAT_ABGR8888, rgba.data(), w * 4) != 0) return false;
@@ -220,7 +228,9 @@ bool opendisplay(int m) {
     for (int attempt = 0; attempt < 2 && !win; ++attempt) {
       int tm = attempt == 0 ? m : dspwindow;  // a full screen that cannot open falls back to the window
       Uint32 flags = SDL_WINDOW_SHOWN | (tm == dspfullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-      win = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windoww, windowh, flags);
+      int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = windoww, h = windowh;
+      if (tm == dspfullscreen) desktop(x, y, w, h);
+      win = SDL_CreateWindow(title.c_str(), x, y, w, h, flags);
       if (win) mode = tm;
     }
     if (!win) {
@@ -239,6 +249,10 @@ bool opendisplay(int m) {
     return true;
   }
   if (m == dspfullscreen) {
+    int x, y, w, h;
+    desktop(x, y, w, h);
+    SDL_SetWindowPosition(win, x, y);
+    SDL_SetWindowSize(win, w, h);
     if (SDL_SetWindowFullscreen(win, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return mode == dspfullscreen;
   } else {
     SDL_SetWindowFullscreen(win, 0);

@@ -270,6 +270,13 @@ struct Placement {
   }
 };
 
+// Scales too small to cover a pixel, too large to stay on any screen, or not numbers at all draw
+// and collide nothing.
+bool sensible() {
+  auto ok = [](float v) { return std::isfinite(v) && std::fabs(v) >= 1.0f / 65536 && std::fabs(v) <= 65536; };
+  return ok(st.sx) && ok(st.sy) && std::isfinite(st.rot) && std::fabs(st.rot) < 1e7f;
+}
+
 // Compositing ----------------------------------------------------------------------------------
 struct Paint {
   int mode;
@@ -433,8 +440,8 @@ void transformed(const Paint& p, const ImageRec& r, int ox, int oy, float x, flo
   Placement pl{&r, ox, oy, x, y, hx, hy, sx, sy, c, s};
   double bx0, by0, bx1, by1;
   pl.bounds(bx0, by0, bx1, by1);
-  int x0 = std::max(st.cx0, int(std::floor(bx0))), y0 = std::max(st.cy0, int(std::floor(by0)));
-  int x1 = std::min(st.cx1, int(std::ceil(bx1))), y1 = std::min(st.cy1, int(std::ceil(by1)));
+  int x0 = int(std::max<double>(st.cx0, std::floor(bx0))), y0 = int(std::max<double>(st.cy0, std::floor(by0)));
+  int x1 = int(std::min<double>(st.cx1, std::ceil(bx1))), y1 = int(std::min<double>(st.cy1, std::ceil(by1)));
   if (x0 >= x1 || y0 >= y1) return;
   // u = (dx c + dy s) / sx + hx, v = (-dx s + dy c) / sy + hy, dx and dy from the draw position.
   double dudx = c / sx, dudy = s / sx, dvdx = -s / sy, dvdy = c / sy;
@@ -591,7 +598,7 @@ void drawimage(Image img, float x, float y, int frame) {
   if (!detail::renderon()) return;
   ImageRec* r = image(img);
   if (!r || frame < 0 || frame >= r->count) return;
-  if (st.sx == 0 || st.sy == 0 || !std::isfinite(st.sx) || !std::isfinite(st.sy) || !std::isfinite(st.rot)) return;
+  if (!sensible()) return;
   if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e6f || std::fabs(y) > 1e6f) return;
   if ((st.blend == blendalpha || st.blend == blendlight) && !(st.alpha > 0)) return;
   if (st.cx0 >= st.cx1 || st.cy0 >= st.cy1) return;
@@ -623,7 +630,8 @@ bool overlap(Image a, float ax, float ay, int aframe, Image b, float bx, float b
   ImageRec* ra = image(a);
   ImageRec* rb = image(b);
   if (!ra || !rb || aframe < 0 || aframe >= ra->count || bframe < 0 || bframe >= rb->count) return false;
-  if (st.sx == 0 || st.sy == 0) return false;
+  if (!sensible()) return false;
+  if (!(std::fabs(ax) < 1e6f && std::fabs(ay) < 1e6f && std::fabs(bx) < 1e6f && std::fabs(by) < 1e6f)) return false;
   int aox, aoy, box, boy;
   cellorigin(*ra, aframe, aox, aoy);
   cellorigin(*rb, bframe, box, boy);
@@ -647,8 +655,10 @@ bool overlap(Image a, float ax, float ay, int aframe, Image b, float bx, float b
   double a0, b0, a1, b1, c0, d0, c1, d1;
   pa.bounds(a0, b0, a1, b1);
   pb.bounds(c0, d0, c1, d1);
-  int x0 = int(std::floor(std::max(a0, c0))), y0 = int(std::floor(std::max(b0, d0)));
-  int x1 = int(std::ceil(std::min(a1, c1))), y1 = int(std::ceil(std::min(b1, d1)));
+  // Pixels far off the canvas are not looked at: the game tests what it can show.
+  auto bound = [](double v) { return int(std::clamp(v, -4096.0, 8192.0)); };
+  int x0 = bound(std::floor(std::max(a0, c0))), y0 = bound(std::floor(std::max(b0, d0)));
+  int x1 = bound(std::ceil(std::min(a1, c1))), y1 = bound(std::ceil(std::min(b1, d1)));
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x)
       if (pa.solidat(x + 0.5, y + 0.5) && pb.solidat(x + 0.5, y + 0.5)) return true;
@@ -664,6 +674,10 @@ bool readcanvas(std::vector<uint8_t>& rgba) {
     rgba[i * 4 + 3] = 255;
   }
   return true;
+}
+uint32_t canvaspixel(int x, int y) {
+  if (x < 0 || y < 0 || x >= canvasw || y >= canvash) return 0;
+  return canvas[size_t(y) * canvasw + x] & 0xFFFFFFu;
 }
 void resetdrawstate() { detail::defaultstate(); }
 int liveimages() {

@@ -45,6 +45,7 @@ void resetinput();                                // every pending and held inpu
 void resetdrawstate();                            // blend, alpha, colour, scale, rotation, viewport,
                                                   // mask colour, auto-centre back to their defaults
 bool readcanvas(std::vector<uint8_t>& rgba);      // 1024x768 RGBA, rows top to bottom
+uint32_t canvaspixel(int x, int y);               // 0xRRGGBB, 0 outside the canvas
 bool readwindow(std::vector<uint8_t>& rgba, int& w, int& h);  // the scaled window picture
 bool audiodevice();                               // true when a real device is open
 int liveimages();                                 // images currently loaded

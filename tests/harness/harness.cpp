@@ -150,13 +150,7 @@ std::vector<uint8_t> canvas() {
   return rgba;
 }
 
-uint32_t pixel(int x, int y) {
-  if (x < 0 || y < 0 || x >= 1024 || y >= 768) return 0;
-  std::vector<uint8_t> c = canvas();
-  if (c.size() < size_t(1024 * 768 * 4)) return 0;
-  const uint8_t* p = &c[(size_t(y) * 1024 + x) * 4];
-  return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-}
+uint32_t pixel(int x, int y) { return pf::test::canvaspixel(x, y); }
 
 const std::vector<pf::test::SoundEvent>& sounds() { return pf::test::soundlog(); }
 std::vector<pf::test::SoundEvent> played() {

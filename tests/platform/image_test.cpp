@@ -2,6 +2,8 @@
 // the canvas.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "harness/harness.h"
 
 namespace {
@@ -277,6 +279,28 @@ TEST(Images, EveryPixelOfARowBlendsAlike) {
   backdrop();
   pf::drawimage(img, 10, 10);
   EXPECT_EQ(qmh::pixel(16, 10) >> 16, uint32_t((200 * 100 + 128 * 155 + 127) / 255));
+}
+
+TEST(Images, DegenerateTransformsDrawAndHitNothing) {
+  qmh::Session s;
+  pf::Image img = solidimage("w.png", 8, 8, 0xFFFFFF);
+  struct Case {
+    float sx, sy, rot;
+  } cases[] = {{0, 1, 0}, {1e-30f, 1e-30f, 0}, {1e30f, 1e30f, 45}, {1, 1, NAN}, {NAN, 1, 0}, {INFINITY, 1, 0}};
+  for (const Case& c : cases) {
+    pf::clear();
+    pf::setscale(c.sx, c.sy);
+    pf::setrotation(c.rot);
+    pf::drawimage(img, 100, 100);
+    EXPECT_FALSE(pf::overlap(img, 100, 100, 0, img, 100, 100, 0));
+    pf::setscale(1, 1);
+    pf::setrotation(0);
+    EXPECT_EQ(qmh::pixel(100, 100), 0u);
+  }
+  pf::drawimage(img, NAN, 5);
+  pf::drawimage(img, 1e20f, 5);
+  EXPECT_FALSE(pf::overlap(img, 1e20f, 5, 0, img, 1e20f, 5, 0));
+  EXPECT_TRUE(pf::overlap(img, 100, 100, 0, img, 107, 107, 0));
 }
 
 TEST(Images, ViewportClipsDrawingButNotClear) {

@@ -299,7 +299,32 @@ void panel(cairo_t* cr, double x, double y, double w, double h, double r, int se
     colour(cr, pal::gold, 0.55);
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
-    // corner ornaments: little gold diamonds
+    // corner ornaments: gold scrolls curling in from each corner, then little gold diamonds
+    if (w > 200 && h > 200)
+        for (int i = 0; i < 4; i++) {
+            double sx = (i & 1) ? -1 : 1, sy = (i & 2) ? -1 : 1;
+            double cx = (i & 1) ? x + w - b3 : x + b3, cy = (i & 2) ? y + h - b3 : y + b3;
+            cairo_save(cr);
+            cairo_translate(cr, cx, cy);
+            cairo_scale(cr, sx * rim, sy * rim);
+            for (int k = 0; k < 2; k++) {
+                cairo_save(cr);
+                if (k) {
+                    cairo_matrix_t m = {0, 1, 1, 0, 0, 0};  // the mirror image along the diagonal
+                    cairo_transform(cr, &m);
+                }
+                cairo_move_to(cr, 8, 8);
+                cairo_curve_to(cr, 30, 10, 52, 12, 62, 22);
+                cairo_curve_to(cr, 70, 30, 62, 40, 54, 36);
+                cairo_curve_to(cr, 48, 33, 52, 26, 57, 28);
+                cairo_restore(cr);
+            }
+            cairo_restore(cr);
+            colour(cr, pal::gold, 0.75);
+            cairo_set_line_width(cr, 2 * rim);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_stroke(cr);
+        }
     for (int i = 0; i < 4; i++) {
         double cx = (i & 1) ? x + w - b3 : x + b3, cy = (i & 2) ? y + h - b3 : y + b3;
         polygon(cr, cx, cy, 4, 6 * rim, 0);

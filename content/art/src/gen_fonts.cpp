@@ -39,9 +39,9 @@ static const Style styles[] = {
     // highlight: the same size, warm gold, for captions and the row under the pointer
     {"data/texts/fhighlight.png", 2, freesansbold, pal::goldlight, {0.95, 0.62, 0.16}, 1.6, {0.22, 0.10, 0.02}, 1.0, 25, 0.43},
     // body text: a book serif in soft cream, lighter rim
-    {"data/texts/ftext.png", 7, serif, {0.96, 0.94, 0.88}, {0.90, 0.87, 0.80}, 1.2, {0.06, 0.06, 0.10}, 1.0, 24, 0.38},
+    {"data/texts/ftext.png", 7, serifcondbold, {0.96, 0.94, 0.88}, {0.90, 0.87, 0.80}, 1.2, {0.06, 0.06, 0.10}, 1.0, 24, 0.38},
     // headline: big bold serif in gold with a heavy rim and shadow
-    {"data/texts/fhead2.png", 4, freeserifbold, pal::goldlight, {0.80, 0.48, 0.10}, 2.6, {0.16, 0.07, 0.02}, 2.0, 33, 0.52},
+    {"data/texts/fhead2.png", 4, serifbold, pal::goldlight, {0.80, 0.48, 0.10}, 2.6, {0.16, 0.07, 0.02}, 2.0, 33, 0.52},
 };
 
 struct Metrics {

@@ -156,7 +156,7 @@ static void backgrounds() {
         Canvas c(1024, 768);
         scene(c.cr, 1024, 768, 5);
         vignette(c.cr, 1024, 768, 0.5);
-        titlelogo(c.cr, 400, 250, 1.2);
+        titlelogo(c.cr, 330, 250, 1.15);
         solidify(c);
         writepng(c, R->out("data/bg/loadbg.png"));
     }

@@ -302,7 +302,7 @@ static void loading() {
     }
     {
         Canvas c(380, 620);
-        lady(c.cr, 220, 612, 600, pal::teal);
+        lady(c.cr, 220, 612, 540, pal::teal);
         dropshadow(c, 4, 4, 4, 0.5);
         save(c, "data/UI/loadmadam.png");
     }

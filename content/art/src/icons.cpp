@@ -192,7 +192,7 @@ void lady(cairo_t* cr, double cx, double fy, double h, Rgb robe, double lg) {
     cairo_stroke(cr);
     // lantern
     double lx = -122, ly = -340;
-    if (lg > 0) glow(cr, lx, ly, 150, {1.0, 0.8, 0.4}, 0.55 * lg);
+    if (lg > 0) glow(cr, lx, ly, 95, {1.0, 0.8, 0.4}, 0.6 * lg);
     cairo_move_to(cr, lx, -398);
     cairo_line_to(cr, lx, -380);
     colour(cr, pal::ink);

@@ -186,5 +186,21 @@ int main(int argc, char** argv) {
         button(cr, 512, 644, 3, "Close");
         writepng(c, out + "/review-map.png");
     }
+    {
+        Canvas c(1024, 768);
+        cairo_t* cr = c.cr;
+        draw(cr, "data/bg/loadbg.png", 0, 0, false);
+        draw(cr, "data/UI/loadmadam.png", 774, 395);
+        double sc = 0.6;
+        cairo_save(cr);
+        cairo_translate(cr, 336, 708 - 33);
+        cairo_scale(cr, sc, 1);
+        draw(cr, "data/UI/loadfill.png", 0, 0, false);
+        cairo_restore(cr);
+        draw(cr, "data/UI/loadglow.png", 336 + 352 * sc - 5, 708 - 33, false);
+        draw(cr, "data/UI/loadbar.png", 512, 708);
+        textout(cr, "Loading...", 512, 708 - 14, 3, 3);
+        writepng(c, out + "/review-loading.png");
+    }
     return 0;
 }
