@@ -56,7 +56,9 @@ struct Pixels {
     }
 };
 
-Pixels readpng(const std::string& file) {
+Pixels readpng(const std::string& name) {
+    // the game's own case-insensitive look-up: "data/ui/x.png" lies in "data/UI"
+    std::string file = pf::resolvepath(name);
     Pixels px;
     png_image img;
     std::memset(&img, 0, sizeof img);
@@ -124,6 +126,10 @@ TEST(ArtManifest, CoversEverythingTheScreensLoad) {
     }
     EXPECT_EQ(tiles, 3 * 29);
     EXPECT_EQ(sounds, 42);  // 44 slots with a file, two files serve two slots each
+    // the interface pictures share one folder, whichever way a screen spells it
+    EXPECT_TRUE(std::filesystem::is_directory("data/UI"));
+    EXPECT_FALSE(std::filesystem::exists("data/ui"));
+    EXPECT_TRUE(std::filesystem::exists("data/UI/popupbig.png"));
 }
 
 TEST(ArtFiles, EveryImageLoadsWithTheGameLoaderAtItsSize) {
@@ -131,7 +137,7 @@ TEST(ArtFiles, EveryImageLoadsWithTheGameLoaderAtItsSize) {
     for (auto& e : manifest()) {
         if (!isimage(e)) continue;
         SCOPED_TRACE(e.path);
-        ASSERT_TRUE(std::filesystem::exists(e.path));
+        ASSERT_TRUE(std::filesystem::exists(pf::resolvepath(e.path)));
         pf::Image img = 0;
         if (e.kind == "mask") pf::setmaskcolour(255, 255, 0);
         if (e.cells > 1) img = pf::loadstrip(e.path, e.cellw, e.cellh, 0, e.cells);

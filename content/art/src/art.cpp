@@ -45,6 +45,11 @@ std::vector<Entry> readmanifest(const std::string& file) {
     return out;
 }
 
+std::string diskpath(const std::string& path) {
+    if (path.rfind("data/ui/", 0) == 0) return "data/UI/" + path.substr(8);
+    return path;
+}
+
 Run::Run(int argc, char** argv, const std::string& g) : group(g) {
     if (argc < 3) {
         std::cerr << "usage: " << argv[0] << " manifest.txt buildfolder\n";
@@ -76,7 +81,7 @@ void makedirs(const std::string& dir) {
 std::string Run::out(const std::string& path) {
     entry(path);
     written[path] = true;
-    std::string full = root + "/" + path;
+    std::string full = root + "/" + diskpath(path);
     makedirs(full.substr(0, full.rfind('/')));
     return full;
 }

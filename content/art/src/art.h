@@ -17,6 +17,9 @@ struct Entry {
     int w = 0, h = 0, cellw = 0, cellh = 0, cells = 0;
 };
 std::vector<Entry> readmanifest(const std::string& file);
+// Where a file lies on disk: the interface pictures share one folder "data/UI", however a screen
+// spells it ("data/ui/..."); the game finds them case-insensitively.
+std::string diskpath(const std::string& path);
 
 // A generator run: the manifest, the output root (the build folder) and the group it makes.
 // Every image it writes must be an entry of its group; finish() fails when one was left out.

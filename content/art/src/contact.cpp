@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
             }
         std::vector<uint32_t> px;
         int w = 0, h = 0;
-        std::string file = std::string(argv[2]) + "/" + e.path;
+        std::string file = std::string(argv[2]) + "/" + diskpath(e.path);
         bool ok = e.kind == "jpeg" ? readjpeg(file, px, w, h) : readpng(file, px, w, h);
         if (ok && e.kind == "mask")
             for (auto& v : px)

@@ -1,6 +1,7 @@
 // Interface images: buttons, panels, fields, cursor, the level's bars and holders, the icon.
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "art.h"
@@ -603,6 +604,11 @@ static void icon() {
 int main(int argc, char** argv) {
     Run run(argc, argv, "ui");
     R = &run;
+    // an older build may have left a second, lower-case folder beside data/UI
+    std::error_code ec;
+    std::filesystem::path up = run.root + "/data/UI", low = run.root + "/data/ui";
+    if (std::filesystem::exists(low, ec) && !std::filesystem::equivalent(low, up, ec))
+        std::filesystem::remove_all(low, ec);
     popups();
     buttons();
     loading();

@@ -23,7 +23,7 @@ static Img& img(const std::string& path) {
     static std::map<std::string, Img> cache;
     Img& i = cache[path];
     if (!i.s) {
-        std::string f = root + "/" + path;
+        std::string f = root + "/" + diskpath(path);
         bool ok = path.size() > 4 && path.substr(path.size() - 4) == ".jpg" ? readjpeg(f, i.px, i.w, i.h)
                                                                           : readpng(f, i.px, i.w, i.h);
         if (!ok) i.px.assign(1, 0), i.w = i.h = 1;
