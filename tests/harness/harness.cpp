@@ -65,6 +65,7 @@ Session::Session(int mode) {
   pf::test::setframelimit(0);
   pf::test::setrender(true);
   pf::test::nopowerfake();
+  pf::test::failwrites(false);
   if (!pf::displayopen() || pf::displaymode() != mode) pf::opendisplay(mode);
   pf::test::resetinput();
   pf::test::resetdrawstate();
