@@ -429,7 +429,20 @@ struct PickNearest {
   ua = std::max(ua, 0), va = std::max(va, 0);
   const uint32_t* r0 = &r.px[size_t(oy + va) * r.packw + ox];
   const uint32_t* r1 = &r.px[size_t(oy + vb) * r.packw + ox];
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128();
+  __m128i top = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(r0[ub]), int(r0[ua])), zero);
+  __m128i bottom = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(r1[ub]), int(r1[ua])), zero);
+  __m128i col = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(256 - fy))),
+                                             _mm_mullo_epi16(bottom, _mm_set1_epi16(short(fy)))), 8);
+  __m128i wx = _mm_set_epi16(short(fx), short(fx), short(fx), short(fx), short(256 - fx), short(256 - fx),
+                             short(256 - fx), short(256 - fx));
+  __m128i m = _mm_mullo_epi16(col, wx);
+  __m128i sum = _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), 8);
+  return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(sum, zero)));
+#else
   return lerp(lerp(r0[ua], r0[ub], fx), lerp(r1[ua], r1[ub], fx), fy);
+#endif
 }
 
 // Scaled, mirrored or rotated: every canvas pixel centre inside the placed cell is mapped back

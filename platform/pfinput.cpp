@@ -201,6 +201,55 @@ void feedappevent(int ev) {
   if (ev == appsuspend || ev == appresume) appevent(ev);
 }
 void feedclose() { closeflag = true; }
+void sendkey(int vk, bool down) {
+  SDL_Scancode sc = SDL_SCANCODE_UNKNOWN;
+  switch (vk) {
+    case 8: sc = SDL_SCANCODE_BACKSPACE; break;
+    case 9: sc = SDL_SCANCODE_TAB; break;
+    case 13: sc = SDL_SCANCODE_RETURN; break;
+    case 27: sc = SDL_SCANCODE_ESCAPE; break;
+    case 32: sc = SDL_SCANCODE_SPACE; break;
+    case 112: case 113: case 114: case 115: sc = SDL_Scancode(SDL_SCANCODE_F1 + (vk - 112)); break;
+    default: sc = SDL_SCANCODE_A; break;
+  }
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.scancode = sc;
+  e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
+  SDL_PushEvent(&e);
+}
+void sendtext(const std::string& utf8) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  SDL_strlcpy(e.text.text, utf8.c_str(), sizeof e.text.text);
+  SDL_PushEvent(&e);
+}
+void sendmouse(int x, int y, int button, bool down) {
+  SDL_Event e{};
+  if (button == 0) {
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x, e.motion.y = y;
+  } else {
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = Uint8(button == 2 ? SDL_BUTTON_RIGHT : button == 1 ? SDL_BUTTON_LEFT : SDL_BUTTON_MIDDLE);
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x, e.button.y = y;
+  }
+  SDL_PushEvent(&e);
+}
+void sendwindow(int what) {
+  SDL_Event e{};
+  if (what == sendquit) {
+    e.type = SDL_QUIT;
+  } else {
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = Uint8(what == sendfocuslost ? SDL_WINDOWEVENT_FOCUS_LOST
+                           : what == sendfocusgained ? SDL_WINDOWEVENT_FOCUS_GAINED
+                                                     : SDL_WINDOWEVENT_CLOSE);
+  }
+  SDL_PushEvent(&e);
+}
 void setpollhook(std::function<void(int)> hook) { pollhook = std::move(hook); }
 int pollcount() { return polls; }
 void resetinput() {

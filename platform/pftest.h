@@ -50,6 +50,12 @@ bool readwindow(std::vector<uint8_t>& rgba, int& w, int& h);  // the scaled wind
 bool audiodevice();                               // true when a real device is open
 int liveimages();                                 // images currently loaded
 int livechannels();                               // channels not yet ended or stopped
+// The same input as system events, through the system's event queue and the next pollinput().
+void sendkey(int vk, bool down);                  // 8, 9, 13, 27, 32, 112..115 as keyboard keys
+void sendtext(const std::string& utf8);           // text input
+void sendmouse(int x, int y, int button = 0, bool down = false);  // motion, or a button (1, 2)
+enum { sendfocuslost = 1, sendfocusgained, sendclose, sendquit };
+void sendwindow(int what);
 void nopowerfake();                               // libopen looks for the real library again
 void releaseinstance(const std::string& name);    // drops this process's single-instance lock
 void failwrites(bool on);                         // closefile fails as a full disk would

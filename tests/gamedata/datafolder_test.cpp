@@ -51,6 +51,55 @@ std::string boardtext(const std::vector<std::string>& rows) {
 
 }  // namespace
 
+TEST(DataFolder, SixtyLevelsPassTheValidatorAndGrowStageByStage) {
+  std::vector<int> count(61), depth(61);
+  std::set<std::string> files;
+  for (int n = 1; n <= 60; ++n) {
+    std::string b = readall("data/levelz/level" + std::to_string(n) + ".lvl");
+    auto p = validatelayoutfile(b);
+    EXPECT_TRUE(p.empty()) << "level " << n << ": " << (p.empty() ? "" : p[0]);
+    std::vector<Tile> t;
+    ASSERT_TRUE(readlayoutfile(b, t)) << n;
+    count[n] = static_cast<int>(t.size());
+    depth[n] = layoutlayers(t);
+    EXPECT_TRUE(files.insert(b.substr(4)).second) << "level " << n << " repeats an earlier one";
+  }
+  // Stage averages of tile count and depth never fall from one stage to the next.
+  double lastcount = 0, lastdepth = 0;
+  for (int s = 0; s < 6; ++s) {
+    double c = 0, d = 0;
+    for (int n = 10 * s + 1; n <= 10 * s + 10; ++n) { c += count[n]; d += depth[n]; }
+    EXPECT_GE(c, lastcount) << "stage " << s + 1;
+    EXPECT_GE(d, lastdepth) << "stage " << s + 1;
+    lastcount = c;
+    lastdepth = d;
+  }
+  EXPECT_LT(count[1], count[60]);
+  EXPECT_LT(depth[1], depth[60]);
+}
+
+TEST(DataFolder, TimeLimitsLeaveACarefulPlayerAMargin) {
+  auto l = lines(readall("data/levelz/times.txt"));
+  ASSERT_EQ(l.size(), 60u);
+  double lastrate = 1e9;
+  for (int s = 0; s < 6; ++s) {
+    double rate = 0;
+    for (int n = 10 * s + 1; n <= 10 * s + 10; ++n) {
+      int limit = gametime(l[n - 1]);
+      std::vector<Tile> t;
+      readlayoutfile(readall("data/levelz/level" + std::to_string(n) + ".lvl"), t);
+      int pairs = static_cast<int>(t.size()) / 2;
+      ASSERT_GT(pairs, 0) << n;
+      // A careful player: four seconds a pair and a minute to look the board over.
+      EXPECT_GE(limit, 60 + 4 * pairs) << "level " << n;
+      EXPECT_EQ(limit % 10, 0) << "level " << n;
+      rate += static_cast<double>(limit) / pairs;
+    }
+    EXPECT_LT(rate, lastrate) << "stage " << s + 1 << " gives no less time per pair than the one before";
+    lastrate = rate;
+  }
+}
+
 TEST(DataFolder, BoardsAndSplashPagesPassTheirChecks) {
   for (int n = 1; n <= 5; ++n) {
     auto p = validateboardfile(readall("data/levelzmatch3/board" + std::to_string(n) + ".lvl"));

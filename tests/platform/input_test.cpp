@@ -131,3 +131,46 @@ TEST(Input, ScheduledInputArrivesOnItsFrame) {
   EXPECT_EQ(x, 300);
   EXPECT_EQ(y, 200);
 }
+
+TEST(Input, SystemEventsDriveTheSameState) {
+  qmh::Session s;
+  using namespace pf::test;
+  sendmouse(120, 80);
+  sendmouse(120, 80, 1, true);
+  sendmouse(121, 80, 1, false);
+  sendmouse(121, 80, 2, true);
+  sendmouse(121, 80, 3, true);  // the middle button is not the game's
+  sendkey(114, true);
+  sendkey(13, true);
+  sendkey(13, true);  // auto-repeat
+  sendtext("h\xC3\xA9");
+  sendkey(8, true);
+  sendkey(65, true);
+  pf::pollinput();
+  int x, y;
+  pf::mouseclient(x, y);
+  EXPECT_EQ(x, 121);
+  EXPECT_EQ(y, 80);
+  EXPECT_EQ(pf::mousehits(1), 1);
+  EXPECT_FALSE(pf::mousedown(1));
+  EXPECT_TRUE(pf::mousedown(2));
+  EXPECT_TRUE(pf::keydown(114));
+  EXPECT_TRUE(pf::keydown(13));
+  EXPECT_EQ(drain(), (std::u16string{13, 13, u'h', 0xE9, 8}));
+  sendkey(13, false);
+  sendwindow(sendfocuslost);
+  sendwindow(sendfocusgained);
+  sendmouse(10, 10, 1, true);  // the activating click
+  sendwindow(sendclose);
+  pf::pollinput();
+  EXPECT_FALSE(pf::keydown(13));
+  EXPECT_FALSE(pf::keydown(114));  // cleared by the suspend
+  EXPECT_FALSE(pf::mousedown(2));
+  EXPECT_EQ(pf::mousehits(1), 0);
+  EXPECT_EQ(pf::nextappevent(), pf::appsuspend);
+  EXPECT_EQ(pf::nextappevent(), pf::appresume);
+  EXPECT_TRUE(pf::closerequested());
+  sendwindow(sendquit);
+  pf::pollinput();
+  EXPECT_TRUE(pf::closerequested());
+}

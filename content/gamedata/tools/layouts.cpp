@@ -58,7 +58,41 @@ std::vector<LayoutSource> parselayouts(const std::string& text, std::vector<std:
   int line = 0;
   bool centre = true;
   int layerfrom = 0, layerto = 0, ox = 0, oy = 0, row = 0;
+  int target = 0, targetline = 0;
+  bool fromtop = false;
+  // Brings the layout down to its "count": takes away uncovered tiles, the lowest first (so
+  // that towers and peaks keep their height) and among them those furthest from the middle.
+  auto trimtocount = [&]() {
+    if (out.empty() || target <= 0) return;
+    auto& t = out.back().tiles;
+    if (static_cast<int>(t.size()) < target) {
+      errors.push_back(linemsg(targetline, "the shape has only " + std::to_string(t.size()) + " tiles"));
+      return;
+    }
+    while (static_cast<int>(t.size()) > target) {
+      long cx2 = 0, cy2 = 0;
+      for (const auto& k : t) { cx2 += 2 * k.x; cy2 += 2 * k.y; }
+      cx2 /= static_cast<long>(t.size());
+      cy2 /= static_cast<long>(t.size());
+      int best = -1;
+      long bestkey[4] = {};
+      for (size_t i = 0; i < t.size(); ++i) {
+        bool covered = false;
+        for (const auto& o : t)
+          if (o.layer == t[i].layer + 1 && std::abs(o.x - t[i].x) <= 1 && std::abs(o.y - t[i].y) <= 1) covered = true;
+        if (covered) continue;
+        long dx = 2 * t[i].x - cx2, dy = 2 * t[i].y - cy2;
+        long key[4] = {fromtop ? t[i].layer : -t[i].layer, dx * dx + dy * dy, t[i].y, t[i].x};
+        if (best < 0 || std::lexicographical_compare(bestkey, bestkey + 4, key, key + 4)) {
+          best = static_cast<int>(i);
+          std::copy(key, key + 4, bestkey);
+        }
+      }
+      t.erase(t.begin() + best);
+    }
+  };
   auto finish = [&]() {
+    trimtocount();
     if (out.empty() || !centre || out.back().tiles.empty()) return;
     auto& t = out.back().tiles;
     int x0 = INT_MAX, x1 = INT_MIN, y0 = INT_MAX, y1 = INT_MIN;
@@ -92,6 +126,8 @@ std::vector<LayoutSource> parselayouts(const std::string& text, std::vector<std:
       out.push_back(l);
       centre = true;
       layerfrom = layerto = 0;
+      target = 0;
+      fromtop = false;
       continue;
     }
     if (out.empty()) {
@@ -99,6 +135,41 @@ std::vector<LayoutSource> parselayouts(const std::string& text, std::vector<std:
       continue;
     }
     if (s == "centre off") { centre = false; continue; }
+    if (s.rfind("count ", 0) == 0) {
+      size_t pos = 6;
+      int n = 0;
+      bool ok = readnumber(s, pos, n) && n >= 1;
+      fromtop = ok && s.substr(pos) == " top";
+      if (!ok || (pos != s.size() && !fromtop)) {
+        errors.push_back(linemsg(line, "bad line \"" + s + "\""));
+        continue;
+      }
+      target = n;
+      targetline = line;
+      continue;
+    }
+    if (s.rfind("roof ", 0) == 0 || s.rfind("inset ", 0) == 0) {
+      bool roof = s[0] == 'r';
+      size_t pos = roof ? 5 : 6;
+      int e = 0;
+      if (!readnumber(s, pos, e) || pos != s.size() || e < 2) {
+        errors.push_back(linemsg(line, "bad line \"" + s + "\""));
+        continue;
+      }
+      auto& t = out.back().tiles;
+      std::set<std::pair<int, int>> below;
+      for (const auto& k : t)
+        if (k.layer == e - 1) below.insert({k.x, k.y});
+      auto has = [&](int x, int y) { return below.count({x, y}) > 0; };
+      std::vector<Tile> add;
+      for (auto [x, y] : below) {
+        if (roof && has(x + 2, y) && has(x, y + 2) && has(x + 2, y + 2)) add.push_back(Tile{x + 1, y + 1, e});
+        if (!roof && has(x - 2, y) && has(x + 2, y) && has(x, y - 2) && has(x, y + 2)) add.push_back(Tile{x, y, e});
+      }
+      t.insert(t.end(), add.begin(), add.end());
+      layerfrom = layerto = 0;
+      continue;
+    }
     if (s.rfind("layer ", 0) == 0) {
       size_t pos = 6;
       while (pos < s.size() && s[pos] == ' ') ++pos;
@@ -243,6 +314,41 @@ std::vector<std::string> validatelayoutfile(const std::string& bytes) {
           if (b.layer == a.layer - 1 && cx >= b.x && cx <= b.x + 1 && cy >= b.y && cy <= b.y + 1) held = true;
         if (!held) {
           p.push_back(at + ": does not rest on the layer below");
+          break;
+        }
+      }
+    }
+  }
+  return p;
+}
+
+std::vector<std::string> hiddentiles(const std::vector<Tile>& t) {
+  std::vector<std::string> p;
+  int n = static_cast<int>(t.size());
+  {
+    std::vector<std::vector<int>> coveredby(n);
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j)
+        if (t[j].layer == t[i].layer + 1 && std::abs(t[j].x - t[i].x) <= 1 && std::abs(t[j].y - t[i].y) <= 1)
+          coveredby[i].push_back(j);
+    for (int i = 0; i < n; ++i) {
+      std::vector<bool> above(n, false);
+      std::vector<int> todo = coveredby[i];
+      while (!todo.empty()) {
+        int j = todo.back();
+        todo.pop_back();
+        if (above[j]) continue;
+        above[j] = true;
+        for (int k : coveredby[j]) todo.push_back(k);
+      }
+      for (int j = 0; j < n; ++j) {
+        if (t[j].layer < t[i].layer + 2 || above[j]) continue;
+        int dx = 26 * (t[j].x - t[i].x) + 9 * (t[j].layer - t[i].layer);
+        int dy = 34 * (t[j].y - t[i].y) - 9 * (t[j].layer - t[i].layer);
+        if (std::abs(dx) <= 31 && std::abs(dy) <= 39) {
+          p.push_back("tile " + std::to_string(i + 1) + " (" + std::to_string(t[i].x) + "," + std::to_string(t[i].y) +
+                      ",layer " + std::to_string(t[i].layer) + ") can be free while tile " + std::to_string(j + 1) +
+                      " (" + std::to_string(t[j].x) + "," + std::to_string(t[j].y) + ",layer " + std::to_string(t[j].layer) + ") hides it");
           break;
         }
       }

@@ -37,6 +37,13 @@ struct LayoutSource {
 //                                 row and column sit at half units (dx, dy) from the origin
 //   <row>                         '.' no tile, any other visible character a tile; column j of
 //                                 row i is the tile at (dx + 2j, dy + 2i)
+//   roof <e>                      puts a tile on layer e over every square of four tiles of layer
+//                                 e - 1 (half a tile right and down of its top-left tile)
+//   inset <e>                     puts a tile on layer e straight over every tile of layer e - 1
+//                                 that has tiles on all four sides
+//   count <n> [top]               takes uncovered tiles away (the lowest first, or with "top"
+//                                 the highest first; then those furthest from the middle)
+//                                 until n are left
 //   centre off                    keeps the origin; by default the layout's bounding box is
 //                                 centred on the board's middle (x 18, y 9)
 // Problems are appended to errors as "line N: ..." texts.
@@ -84,5 +91,15 @@ std::vector<Tile> drawingorder(const std::vector<Tile>& tiles, unsigned seed);
 
 // Whether the record order draws every tile after the tiles it hides (see drawingorder).
 bool drawnbacktofront(const std::vector<Tile>& tiles);
+
+}  // namespace qmdata
+
+namespace qmdata {
+
+// Tiles that can be free while the picture of a tile two or more layers up, still standing,
+// lies over their middle (the layer directly above decides whether a tile is free; a tall
+// stack beside it does not). Such a tile can only be picked by its visible edge. One text
+// each; empty when every free tile shows its middle.
+std::vector<std::string> hiddentiles(const std::vector<Tile>& tiles);
 
 }  // namespace qmdata

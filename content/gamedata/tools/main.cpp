@@ -195,12 +195,20 @@ int cmdcheck(const std::string& src) {
     Arranged ar;
     if (p.empty()) ar = arrangeforclearing(l.tiles, l.number);
     const SolveResult& s = ar.result;
+    std::string perlayer;
+    for (int e = 1; e <= layoutlayers(l.tiles); ++e) {
+      int c = 0;
+      for (const auto& t : l.tiles) c += t.layer == e;
+      perlayer += (e > 1 ? "+" : "") + std::to_string(c);
+    }
     std::cout << "level " << l.number << " " << l.name << ": " << l.tiles.size() << " tiles, "
-              << layoutlayers(l.tiles) << " layers, " << (p.empty() ? "valid" : p[0])
+              << layoutlayers(l.tiles) << " layers (" << perlayer << "), " << (p.empty() ? "valid" : p[0])
               << (p.size() > 1 ? " (+" + std::to_string(p.size() - 1) + ")" : "")
               << (p.empty() ? (s.cleared ? ", cleared (order " + std::to_string(ar.attempt) + ")" : ", NOT cleared, left " + std::to_string(s.leftover) + (s.exhausted ? " (search budget spent)" : " (searched out)")) : "")
               << "\n";
     for (size_t i = 1; i < p.size() && i < 4; ++i) std::cout << "    " << p[i] << "\n";
+    auto hid = hiddentiles(l.tiles);
+    if (!hid.empty()) std::cout << "    level " << l.number << ": " << hid.size() << " tiles can be free but hidden, e.g. " << hid[0] << "\n";
   }
   return 0;
 }
