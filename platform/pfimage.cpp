@@ -26,6 +26,7 @@
 namespace pf {
 namespace {
 constexpr int canvasw = 1024, canvash = 768;
+constexpr uint64_t maxpixels = 4096 * 4096;  // a picture larger than this is taken for a damaged file
 std::vector<uint32_t> canvas(size_t(canvasw) * canvash, 0xFF000000u);  // ARGB
 
 struct ImageRec {
@@ -96,7 +97,8 @@ bool decodejpeg(const unsigned char* data, size_t size, int* w, int* h, unsigned
   jpeg_start_decompress(&cinfo);
   *w = int(cinfo.output_width);
   *h = int(cinfo.output_height);
-  if (*w <= 0 || *h <= 0 || *w > 16384 || *h > 16384 || cinfo.output_components != 4) {
+  if (*w <= 0 || *h <= 0 || *w > 16384 || *h > 16384 || uint64_t(*w) * uint64_t(*h) > maxpixels ||
+      cinfo.output_components != 4) {
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
@@ -496,7 +498,8 @@ bool decodepng(const std::string& bytes, int& w, int& h, std::string& rgba, bool
   if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) return false;
   hasalpha = (img.format & PNG_FORMAT_FLAG_ALPHA) != 0;
   img.format = PNG_FORMAT_RGBA;
-  if (img.width < 1 || img.height < 1 || img.width > 16384 || img.height > 16384) {
+  if (img.width < 1 || img.height < 1 || img.width > 16384 || img.height > 16384 ||
+      uint64_t(img.width) * img.height > maxpixels) {
     png_image_free(&img);
     return false;
   }

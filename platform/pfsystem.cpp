@@ -66,13 +66,10 @@ std::string envstr(const char* name) {
 
 bool startup() {
   if (started) return true;
-  std::string base = detail::envstr("QM_BASE_DIR");
-  if (base.empty()) {
-    char* p = SDL_GetBasePath();
-    if (p) {
-      base = p;
-      SDL_free(p);
-    }
+  std::string base;
+  if (char* p = SDL_GetBasePath()) {
+    base = p;
+    SDL_free(p);
   }
   if (!base.empty() && chdir(base.c_str()) == 0) programdir = withslash(base);
   else {
@@ -136,10 +133,7 @@ bool singleinstance(const std::string& name) {
 }
 
 std::string specialfolder(int csidl) {
-  if (csidl != 35) return "";
-  std::string root = detail::envstr("QM_SAVE_ROOT");
-  if (isabsolute(root)) return withslash(root);
-  return database();
+  return csidl == 35 ? database() : "";
 }
 
 Lib libopen(const std::string& name) {

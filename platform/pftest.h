@@ -1,6 +1,8 @@
 #pragma once
 // Test hooks of the platform layer: virtual clock, injected input, canvas read-back, sound log.
-// Also driven by QM_* environment variables for whole-program runs.
+// Whole-program runs set some of them from the environment at startup(): QM_CLOCK=virtual,
+// QM_FRAME_COST_US=<us per frame>, QM_FRAME_LIMIT=<frames>, QM_AUDIO=manual (no device),
+// QM_RENDER=off (draws change no pixels), QM_SEED=<seed> (overrides seedrand).
 #include <cstdint>
 #include <functional>
 #include <string>
