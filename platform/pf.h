@@ -38,7 +38,8 @@ bool seticon(const std::string& icofile);
 void showpointer(bool on);
 void movepointer(int canvasx, int canvasy);
 
-// 2D drawing: images, strips, sticky state, overlap
+// 2D drawing: images, strips, sticky state, overlap. Images are decoded into memory and draws
+// compose the 1024x768 canvas there, so images need no display and survive every mode switch.
 enum { imgfilter = 1, imgmask = 2, imgdefault = 3 };
 enum { blendsolid = 1, blendmask = 2, blendalpha = 3, blendlight = 4 };
 Image loadimage(const std::string& path, int flags = imgdefault);

@@ -76,6 +76,18 @@ std::pair<int, int> randompair() {
   return all[size_t(pf::rnd(0, int(all.size()) - 1))];
 }
 
+// A point of the tile's image at which the pointer hovers that tile, if there is one.
+bool pointat(int slot, int& x, int& y) {
+  for (int dy : {0, -25, 25, -35, 35})
+    for (int dx : {0, -20, 20, -28, 28}) {
+      x = mjx[slot] + dx;
+      y = mjy[slot] + dy;
+      mjt::frameat(x, y, false);
+      if (mjf[slot] == 1) return true;
+    }
+  return false;
+}
+
 // Plays one level: returns the number of tiles still in play when no move is left. A board
 // without a pair is re-dealt twice at most, as the mini game's win would.
 int playout(const std::string& name) {
@@ -111,8 +123,13 @@ int playout(const std::string& name) {
       mjundo();
       continue;
     }
-    mjt::frameat(mjx[p.first], mjy[p.first], true);
-    mjt::frameat(mjx[p.second], mjy[p.second], true);
+    int x1, y1, x2, y2;
+    if (!pointat(p.first, x1, y1) || !pointat(p.second, x2, y2)) {
+      ADD_FAILURE() << name << ": a free tile that the pointer cannot pick";
+      return -1;
+    }
+    mjt::frameat(x1, y1, true);
+    mjt::frameat(x2, y2, true);
     if (mjmoving == 0 && !boardholds(name + " after a pick")) return -1;
   }
   ADD_FAILURE() << name << ": no end after 6000 steps";

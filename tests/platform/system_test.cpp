@@ -1,6 +1,7 @@
 // System services: the single-instance lock, the save-folder base, the power library, random
 // numbers, timers and the clock.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +29,19 @@ TEST(System, ASecondInstanceIsRefused) {
   waitpid(child, &status, 0);
   EXPECT_EQ(WEXITSTATUS(status), 0);
   pf::test::releaseinstance("other");
+}
+
+TEST(System, TermSignalEndsTheProgramInsteadOfAskingToClose) {
+  qmh::Session s;
+  pid_t child = fork();
+  if (child == 0) {
+    raise(SIGTERM);
+    _exit(pf::closerequested() ? 3 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
 }
 
 TEST(System, LockFallsBackToTheDataFolder) {
