@@ -158,7 +158,6 @@ class Playout : public ::testing::Test {
 };
 
 TEST_F(Playout, EveryLayoutOfTheGamePlaysToTheEndWithTheRulesHolding) {
-  if (access("data/levelz/level1.lvl", R_OK) != 0) GTEST_SKIP() << "the game's layouts are not built yet";
   // The game's own tile images and pointer probe, so that picking meets the real tile shapes.
   loadmahjonggstuff();
   pf::Image probe = pf::loadimage("data/UI/coll.png");
