@@ -60,6 +60,8 @@ TEST(DataFolder, SixtyLevelsPassTheValidatorAndGrowStageByStage) {
     EXPECT_TRUE(p.empty()) << "level " << n << ": " << (p.empty() ? "" : p[0]);
     std::vector<Tile> t;
     ASSERT_TRUE(readlayoutfile(b, t)) << n;
+    auto hidden = hiddentiles(t);
+    EXPECT_TRUE(hidden.empty()) << "level " << n << ": " << (hidden.empty() ? "" : hidden[0]);
     count[n] = static_cast<int>(t.size());
     depth[n] = layoutlayers(t);
     EXPECT_TRUE(files.insert(b.substr(4)).second) << "level " << n << " repeats an earlier one";

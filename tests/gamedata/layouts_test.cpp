@@ -196,3 +196,91 @@ TEST(Deal, FollowsTheFixedPatternOfEachTileCount) {
   }
   EXPECT_TRUE(dealkinds(100).empty());
 }
+
+TEST(LayoutSourceText, RoofInsetAndCountBuildOnTheLayerBelow) {
+  std::vector<std::string> errors;
+  auto l = parselayouts(
+      "level 1 Roofed\ncentre off\nlayer 1\n###\n###\n###\nroof 2\nroof 3\n"
+      "level 2 Inset\ncentre off\nlayer 1\n####\n####\n####\ninset 2\n"
+      "level 3 Trimmed\ncentre off\ncount 15\nlayer 1\n#####\n#####\n#####\nlayer 2 @1,1\n##\n##\n"
+      "level 4 Trimmed from the top\ncentre off\ncount 15 top\nlayer 1\n#####\n#####\n#####\nlayer 2 @1,1\n##\n##\n"
+      "level 5 Too small\ncount 99\nlayer 1\n##\n",
+      errors);
+  ASSERT_EQ(l.size(), 5u);
+  auto on = [](const LayoutSource& s, int e) {
+    std::vector<Tile> t;
+    for (const auto& k : s.tiles)
+      if (k.layer == e) t.push_back(k);
+    return t;
+  };
+  // A 3 x 3 square: four tiles half a tile in on layer 2, one on layer 3 over them.
+  EXPECT_EQ(on(l[0], 2).size(), 4u);
+  EXPECT_EQ(on(l[0], 3), (std::vector<Tile>{{2, 2, 3}}));
+  // Inset: only the tiles with neighbours on all four sides get a tile straight above.
+  EXPECT_EQ(on(l[1], 2), (std::vector<Tile>{{4, 2, 2}, {2, 2, 2}}));
+  // Count from the bottom: bare tiles of layer 1 go first, the ones furthest out before the
+  // rest, and the tiles on layer 2 stay.
+  EXPECT_EQ(l[2].tiles.size(), 15u);
+  EXPECT_EQ(on(l[2], 2).size(), 4u);
+  for (const auto& k : on(l[2], 1)) EXPECT_LT(k.x, 8) << "the far column goes first";
+  // Count from the top: layer 2 gives way first.
+  EXPECT_EQ(l[3].tiles.size(), 15u);
+  EXPECT_EQ(on(l[3], 1).size(), 15u);
+  for (const auto& s : {l[0], l[1], l[2], l[3]}) {
+    const std::vector<Tile>& real = s.tiles;
+    for (const auto& k : real)
+      if (k.layer > 1) {
+        bool rests = false;
+        for (const auto& b : real)
+          if (b.layer == k.layer - 1 && std::abs(b.x - k.x) <= 1 && std::abs(b.y - k.y) <= 1) rests = true;
+        EXPECT_TRUE(rests) << s.name;
+      }
+  }
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("only 2 tiles"), std::string::npos) << errors[0];
+}
+
+TEST(DrawingOrder, EveryShuffledOrderStillDrawsBackToFront) {
+  std::vector<Tile> t = goodlayout();
+  std::vector<Tile> sortedset = t;
+  std::sort(sortedset.begin(), sortedset.end());
+  EXPECT_EQ(drawingorder(t, 0), t);
+  EXPECT_TRUE(drawnbacktofront(t));
+  bool differs = false;
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    auto o = drawingorder(t, seed);
+    EXPECT_TRUE(drawnbacktofront(o)) << seed;
+    auto set = o;
+    std::sort(set.begin(), set.end());
+    EXPECT_EQ(set, sortedset) << seed;
+    EXPECT_EQ(o, drawingorder(t, seed)) << "the same seed gives the same order";
+    differs = differs || o != t;
+  }
+  EXPECT_TRUE(differs);
+  // A tile on the left drawn before its right-hand neighbour would show behind it.
+  std::vector<Tile> wrong = t;
+  std::reverse(wrong.begin(), wrong.begin() + 32);
+  EXPECT_FALSE(drawnbacktofront(wrong));
+  auto p = validatelayoutfile(layoutfile(wrong));
+  EXPECT_TRUE(mentions(p, "back to front"));
+  // Upper layers come after lower ones.
+  std::vector<Tile> upfirst = t;
+  std::rotate(upfirst.begin(), upfirst.begin() + 32, upfirst.end());
+  EXPECT_FALSE(drawnbacktofront(upfirst));
+}
+
+TEST(HiddenTiles, TallStacksBesideLowTilesAreReported) {
+  // A single tile beside a stack of four: once the stack's neighbour column is gone the low
+  // tile is free, yet the stack's top hides its middle.
+  std::vector<Tile> t = {{10, 10, 1}, {12, 10, 1}, {12, 10, 2}, {14, 10, 1}};
+  for (int e = 1; e <= 4; ++e) t.push_back({8, 10, e});
+  EXPECT_FALSE(hiddentiles(t).empty());
+  // A roofed pyramid hides nothing: everything over a tile has to go before it is free.
+  std::vector<std::string> errors;
+  auto l = parselayouts("level 1 P\nlayer 1\n####\n####\n####\n####\nroof 2\nroof 3\nroof 4\n", errors);
+  ASSERT_TRUE(errors.empty());
+  EXPECT_TRUE(hiddentiles(l[0].tiles).empty());
+  // Two layers straight up beside a low tile do not reach its middle.
+  std::vector<Tile> low = {{10, 10, 1}, {8, 10, 1}, {8, 10, 2}, {8, 10, 3}};
+  EXPECT_TRUE(hiddentiles(low).empty());
+}

@@ -1,6 +1,7 @@
 // The layout solver: the free-tile rule it plays by and its verdict on small deals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -109,4 +110,20 @@ TEST(Solver, GivesUpWithinItsBudget) {
   }
   auto r = solvedeal(t, k, 1);
   EXPECT_LE(r.nodes, 1);
+}
+
+TEST(Solver, ArrangingKeepsTheShapeAndFindsAClearableDeal) {
+  std::vector<Tile> t;
+  for (int e = 1; e <= 2; ++e)
+    for (int row = 0; row < 4; ++row)
+      for (int col = 0; col < 8; ++col) t.push_back(Tile{10 + 2 * col, 5 + 2 * row, e});
+  auto a = arrangeforclearing(t, 1);
+  EXPECT_TRUE(a.result.cleared);
+  EXPECT_TRUE(drawnbacktofront(a.tiles));
+  auto x = a.tiles, y = t;
+  std::sort(x.begin(), x.end());
+  std::sort(y.begin(), y.end());
+  EXPECT_EQ(x, y);
+  auto kinds = dealkinds(64);
+  EXPECT_TRUE(replays(a.tiles, std::vector<int>(kinds.begin() + 1, kinds.end()), a.result.order));
 }

@@ -187,6 +187,23 @@ TEST_F(Layouts, TwoPreparationsDifferOnlyInThePowerUpPairs) {
   EXPECT_LE(differ, 16);
 }
 
+TEST(TileSets, EveryImageOfTheDataFolderLoads) {
+  qmh::Session session;
+  loadmahjonggstuff();
+  for (int s = 1; s <= 3; ++s) {
+    for (int k = 0; k <= 28; ++k) {
+      ASSERT_NE(ddmjstone[s][k], 0) << s << " " << k;
+      EXPECT_EQ(pf::imagewidth(ddmjstone[s][k]), 62);
+      EXPECT_EQ(pf::imageheight(ddmjstone[s][k]), 78);
+    }
+    EXPECT_NE(ddcorr[s], 0);
+  }
+  for (pf::Image i : {ddgameuimahjongg, ddgameuidownmahjongg, ddholderfront, ddholderfront2, ddtimewarn})
+    EXPECT_NE(i, 0);
+  EXPECT_EQ(ddmjstone[0][1], 0);
+  EXPECT_EQ(ddmjstone[4][1], 0);
+}
+
 TEST(TileSets, LevelToSet) {
   EXPECT_EQ(mjsetforboard(34), 1);
   EXPECT_EQ(mjsetforboard(61), 3);

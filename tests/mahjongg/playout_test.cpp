@@ -15,6 +15,7 @@
 #include "mahjongg/mahjongg.h"
 #include "records/gamestuff.h"
 #include "records/playerstuff.h"
+#include "screens/menu.h"
 
 using namespace qm;
 
@@ -157,7 +158,12 @@ class Playout : public ::testing::Test {
 };
 
 TEST_F(Playout, EveryLayoutOfTheGamePlaysToTheEndWithTheRulesHolding) {
-  if (access("data/levelz/level1.lvl", R_OK) != 0) GTEST_SKIP() << "the game's layouts are not built yet";
+  // The game's own tile images and pointer probe, so that picking meets the real tile shapes.
+  loadmahjonggstuff();
+  pf::Image probe = pf::loadimage("data/UI/coll.png");
+  ASSERT_NE(probe, 0);
+  pf::sethandle(probe, 0, 0);
+  ddcoll = probe;
   int cleared = 0;
   for (int l = 1; l <= 60; ++l) {
     ASSERT_EQ(access(("data/levelz/level" + std::to_string(l) + ".lvl").c_str(), R_OK), 0) << l;

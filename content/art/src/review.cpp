@@ -117,8 +117,6 @@ int main(int argc, char** argv) {
         digits(cr, 12345, 708, 15);
         digits(cr, 96, 145, 15);
         digits(cr, 12, 318, 15);
-        int t[] = {0, 0, 0, 0, 0, 0, 0, 0};
-        (void)t;
         draw(cr, "data/mahjongg/timewarn.png", 888, 24, true, 0.6);
         {
             int sec = 3725, px = 886 + 22;

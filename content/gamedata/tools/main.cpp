@@ -129,6 +129,7 @@ int cmdlayouts(const std::string& src, const std::string& outdir, const std::str
     const SolveResult& s = ar.result;
     std::string bytes = layoutfile(ar.tiles);
     for (const auto& p : validatelayoutfile(bytes)) problems.push_back(where + ": " + p);
+    for (const auto& p : hiddentiles(l->tiles)) problems.push_back(where + ": " + p);
     std::vector<Tile> back;
     readlayoutfile(bytes, back);
     if (back != ar.tiles) problems.push_back(where + ": the file does not read back as written");

@@ -193,19 +193,26 @@ SolveResult solvedeal(const std::vector<Tile>& tiles, const std::vector<int>& ki
 
 namespace qmdata {
 
-Arranged arrangeforclearing(const std::vector<Tile>& tiles, int level, int attempts, long budget) {
-  Arranged first;
+Arranged arrangeforclearing(const std::vector<Tile>& tiles, int level, int attempts, long budget, int choices) {
+  Arranged first, best;
+  bool found = false;
   auto kinds = dealkinds(static_cast<int>(tiles.size()));
   for (int a = 0; a <= attempts; ++a) {
     Arranged r;
     r.attempt = a;
     r.tiles = drawingorder(tiles, a == 0 ? 0u : static_cast<unsigned>(level * 1000 + a));
     if (!kinds.empty()) r.result = solvedeal(r.tiles, std::vector<int>(kinds.begin() + 1, kinds.end()), budget);
-    if (r.result.cleared) return r;
     if (a == 0) first = r;
     if (kinds.empty()) break;
+    // Among the first clearable orders keep the one that opens with the most free pairs, so
+    // that a power-up pair taking one of them still leaves a move.
+    if (r.result.cleared && (!found || r.result.pairsatstart > best.result.pairsatstart)) {
+      best = r;
+      found = true;
+    }
+    if (found && (a >= choices || best.result.pairsatstart >= 4)) break;
   }
-  return first;
+  return found ? best : first;
 }
 
 }  // namespace qmdata

@@ -40,8 +40,10 @@ struct Arranged {
 
 // The deal follows the record order, and many record orders draw a layout the same way.
 // Tries the plain drawing order and then up to `attempts` shuffled ones (seeded by the level
-// number, so the result never changes) and keeps the first whose deal can be cleared, or the
-// plain one when none can.
-Arranged arrangeforclearing(const std::vector<Tile>& tiles, int level, int attempts = 200, long budget = 100000);
+// number, so the result never changes). Among the clearable ones found within the first
+// `choices` tries it keeps the one with the most free pairs on the first board (four are
+// enough); the plain order when none can be cleared.
+Arranged arrangeforclearing(const std::vector<Tile>& tiles, int level, int attempts = 200, long budget = 100000,
+                           int choices = 60);
 
 }  // namespace qmdata
