@@ -55,6 +55,14 @@ pf::Image loadcentred(const std::string& path) {
   return img;
 }
 
+void emptybesttimes() {
+  for (int k = 1; k <= besttimelevels; ++k) {
+    besttime[k] = -1;
+    besttimename[k] = u"";
+  }
+}
+}  // namespace
+
 // Reads at most limit bytes of a file; the caller learns the length from the result.
 std::string readupto(pf::File f, int limit) {
   std::string all;
@@ -76,14 +84,6 @@ void putint(std::string& b, int32_t v) {
   uint32_t u = static_cast<uint32_t>(v);
   for (int k = 0; k < 4; ++k) b.push_back(char((u >> (8 * k)) & 0xFF));
 }
-
-void emptybesttimes() {
-  for (int k = 1; k <= besttimelevels; ++k) {
-    besttime[k] = -1;
-    besttimename[k] = u"";
-  }
-}
-}  // namespace
 
 void loadcodetexts() {
   pf::File f = pf::openread("data/texts/codetexts.txt");

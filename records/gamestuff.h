@@ -56,4 +56,10 @@ extern int champl[17];  // levels completed, -1 empty row
 extern int champp[17];  // total score
 void sortchamps();
 void champions();
+
+// Bytes of the save files: at most limit bytes of an open file (the caller learns the length
+// from the result), and 32-bit little-endian integers read from and appended to a byte string.
+std::string readupto(pf::File f, int limit);
+int32_t getint(const std::string& b, size_t at);
+void putint(std::string& b, int32_t v);
 }  // namespace qm

@@ -126,27 +126,6 @@ std::string profilefile(int i) { return userpath + "players" + std::to_string(i)
 
 std::u16string num(int v) { return u16(std::to_string(v).c_str()); }
 
-int32_t getint(const std::string& b, size_t at) {
-  uint32_t v = 0;
-  for (int k = 3; k >= 0; --k) v = (v << 8) | static_cast<unsigned char>(b[at + k]);
-  return static_cast<int32_t>(v);
-}
-
-void putint(std::string& b, int32_t v) {
-  uint32_t u = static_cast<uint32_t>(v);
-  for (int k = 0; k < 4; ++k) b.push_back(char((u >> (8 * k)) & 0xFF));
-}
-
-std::string readupto(pf::File f, int limit) {
-  std::string all;
-  while (int(all.size()) < limit) {
-    std::string part = pf::readbytes(f, std::min(4096, limit - int(all.size())));
-    if (part.empty()) break;
-    all += part;
-  }
-  return all;
-}
-
 // The board, the pairs, the trophies and the power-up targets: the same in both resets.
 void clearsaved(int i) {
   for (int t = 1; t <= trophies; ++t) playertrophyrun[i][t] = 0;
