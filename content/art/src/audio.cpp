@@ -87,7 +87,7 @@ void writewav(const std::string& file, const std::vector<float>& s, int channels
     std::vector<uint8_t> b;
     auto u16 = [&](uint32_t v) { b.push_back(v & 255), b.push_back((v >> 8) & 255); };
     auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
-    auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+    auto tag = [&](const char* t) { for (int i = 0; i < 4; ++i) b.push_back(uint8_t(t[i])); };
     uint32_t data = uint32_t(s.size() * 2);
     tag("RIFF"), u32(36 + data), tag("WAVE");
     tag("fmt "), u32(16), u16(1), u16(channels), u32(rate), u32(rate * channels * 2), u16(channels * 2), u16(16);
