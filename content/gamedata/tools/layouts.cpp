@@ -1,5 +1,7 @@
 #include "layouts.h"
 
+#include "bytes.h"
+
 #include <algorithm>
 #include <climits>
 #include <random>
@@ -13,24 +15,6 @@ namespace {
 
 std::string linemsg(int line, const std::string& what) {
   return "line " + std::to_string(line) + ": " + what;
-}
-
-void putint(std::string& out, int32_t v) {
-  uint32_t u = static_cast<uint32_t>(v);
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((u >> (8 * i)) & 0xff));
-}
-
-int32_t getint(const std::string& s, size_t at) {
-  uint32_t u = 0;
-  for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(static_cast<unsigned char>(s[at + i])) << (8 * i);
-  return static_cast<int32_t>(u);
-}
-
-std::string trim(const std::string& s) {
-  size_t a = 0, b = s.size();
-  while (a < b && static_cast<unsigned char>(s[a]) <= 32) ++a;
-  while (b > a && static_cast<unsigned char>(s[b - 1]) <= 32) --b;
-  return s.substr(a, b - a);
 }
 
 bool readnumber(const std::string& s, size_t& pos, int& v) {

@@ -1,24 +1,13 @@
 #include "match3boards.h"
 
+#include "bytes.h"
+
 #include <cstdint>
 #include <sstream>
 
 namespace qmdata {
 
 namespace {
-
-std::string trim(const std::string& s) {
-  size_t a = 0, b = s.size();
-  while (a < b && static_cast<unsigned char>(s[a]) <= 32) ++a;
-  while (b > a && static_cast<unsigned char>(s[b - 1]) <= 32) --b;
-  return s.substr(a, b - a);
-}
-
-int32_t getint(const std::string& s, size_t at) {
-  uint32_t u = 0;
-  for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(static_cast<unsigned char>(s[at + i])) << (8 * i);
-  return static_cast<int32_t>(u);
-}
 
 enum { A = 0, B = 1, L = 2, R = 3, AL = 4, AR = 5, BL = 6, BR = 7 };
 

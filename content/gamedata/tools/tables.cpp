@@ -1,17 +1,12 @@
 #include "tables.h"
 
+#include "bytes.h"
+
 #include <sstream>
 
 namespace qmdata {
 
 namespace {
-
-std::string trim(const std::string& s) {
-  size_t a = 0, b = s.size();
-  while (a < b && static_cast<unsigned char>(s[a]) <= 32) ++a;
-  while (b > a && static_cast<unsigned char>(s[b - 1]) <= 32) --b;
-  return s.substr(a, b - a);
-}
 
 // The game's reading of a number: leading blanks, an optional sign, digits to the first
 // other character; no digits give 0.

@@ -1,18 +1,13 @@
 #include "texttable.h"
 
+#include "bytes.h"
+
 #include <algorithm>
 #include <sstream>
 
 namespace qmdata {
 
 namespace {
-
-std::string trim(const std::string& s) {
-  size_t a = 0, b = s.size();
-  while (a < b && static_cast<unsigned char>(s[a]) <= 32) ++a;
-  while (b > a && static_cast<unsigned char>(s[b - 1]) <= 32) --b;
-  return s.substr(a, b - a);
-}
 
 // UTF-8 to ISO-8859-1; false on a malformed sequence or a character above 255.
 bool tolatin1(const std::string& u, std::string& out) {
