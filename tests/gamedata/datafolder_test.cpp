@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bytes.h"
 #include "layouts.h"
 #include "match3boards.h"
 #include "tables.h"
@@ -15,13 +16,6 @@
 using namespace qmdata;
 
 namespace {
-
-std::string readall(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;

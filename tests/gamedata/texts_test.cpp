@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bytes.h"
 #include "texttable.h"
 #ifdef QM_HAVE_GLYPHTABLES
 #include "text/glyphtables.h"
@@ -17,13 +18,6 @@
 using namespace qmdata;
 
 namespace {
-
-std::string readall(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 std::vector<TextEntry> sourceentries() {
   std::vector<std::string> errors;

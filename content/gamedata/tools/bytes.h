@@ -1,10 +1,19 @@
 #pragma once
-// Small helpers the data tools share: trimming of source lines and the 32-bit little-endian
-// integers of the game's binary files.
+// Small helpers the data tools and their tests share: a whole file read into a string, trimming
+// of source lines and the 32-bit little-endian integers of the game's binary files.
 #include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace qmdata {
+
+inline std::string readall(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
 
 inline std::string trim(const std::string& s) {
   size_t a = 0, b = s.size();
