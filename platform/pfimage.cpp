@@ -28,6 +28,19 @@ namespace {
 constexpr int canvasw = 1024, canvash = 768;
 constexpr uint64_t maxpixels = 4096 * 4096;  // a picture larger than this is taken for a damaged file
 std::vector<uint32_t> canvas(size_t(canvasw) * canvash, 0xFF000000u);  // ARGB
+// Per row, the columns drawn on since the last clear; everything outside them is black. A clear
+// then blackens only these, and a present compares only these.
+int16_t drawnlo[canvash], drawnhi[canvash];
+void drawn(int x0, int y0, int x1, int y1) {
+  for (int y = y0; y < y1; ++y) {
+    if (drawnhi[y] <= drawnlo[y]) {
+      drawnlo[y] = int16_t(x0), drawnhi[y] = int16_t(x1);
+      continue;
+    }
+    if (x0 < drawnlo[y]) drawnlo[y] = int16_t(x0);
+    if (x1 > drawnhi[y]) drawnhi[y] = int16_t(x1);
+  }
+}
 
 struct ImageRec {
   bool used = false;
@@ -458,6 +471,7 @@ void transformed(const Paint& p, const ImageRec& r, int ox, int oy, float x, flo
   int x0 = int(std::max<double>(st.cx0, std::floor(bx0))), y0 = int(std::max<double>(st.cy0, std::floor(by0)));
   int x1 = int(std::min<double>(st.cx1, std::ceil(bx1))), y1 = int(std::min<double>(st.cy1, std::ceil(by1)));
   if (x0 >= x1 || y0 >= y1) return;
+  drawn(x0, y0, x1, y1);
   // u = (dx c + dy s) / sx + hx, v = (-dx s + dy c) / sy + hy, dx and dy from the draw position.
   double dudx = c / sx, dudy = s / sx, dvdx = -s / sy, dvdy = c / sy;
   const int w = r.cellw, h = r.cellh;
@@ -514,6 +528,10 @@ bool decodepng(const std::string& bytes, int& w, int& h, std::string& rgba, bool
 }
 
 const uint32_t* canvaspixels() { return canvas.data(); }
+void drawnspans(const int16_t*& lo, const int16_t*& hi) {
+  lo = drawnlo;
+  hi = drawnhi;
+}
 
 void defaultstate() { st = State(); }
 }  // namespace detail
@@ -607,7 +625,13 @@ void setviewport(int x, int y, int w, int h) {
 }
 
 void clear() {
-  if (detail::renderon()) std::fill(canvas.begin(), canvas.end(), 0xFF000000u);
+  detail::statsphase(detail::statscompose);  // a frame's drawing starts with its clear
+  if (!detail::renderon()) return;
+  for (int y = 0; y < canvash; ++y) {
+    if (drawnhi[y] > drawnlo[y])
+      std::fill(canvas.begin() + y * canvasw + drawnlo[y], canvas.begin() + y * canvasw + drawnhi[y], 0xFF000000u);
+    drawnlo[y] = drawnhi[y] = 0;
+  }
 }
 
 void drawimage(Image img, float x, float y, int frame) {
@@ -634,6 +658,7 @@ void drawimage(Image img, float x, float y, int frame) {
     int x0 = std::max(st.cx0, tx), y0 = std::max(st.cy0, ty);
     int x1 = std::min(st.cx1, tx + r->cellw), y1 = std::min(st.cy1, ty + r->cellh);
     if (x0 >= x1 || y0 >= y1) return;
+    drawn(x0, y0, x1, y1);
     RowFn fn = choose<PickRow, RowFn>(p);
     for (int yy = y0; yy < y1; ++yy)
       fn(p, &r->px[size_t(oy + yy - ty) * r->packw + size_t(ox + x0 - tx)], &canvas[size_t(yy) * canvasw + x0], x1 - x0);

@@ -2,7 +2,9 @@
 // Shared state between the platform's own source files. Never included by game code.
 #include <cstdint>
 #include <string>
+#include <vector>
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Window;
 union SDL_Event;
@@ -25,8 +27,24 @@ void displayevent(const SDL_Event& e);
 void displayclose();
 void resetpresents();
 
+// present path (pfpresent.cpp)
+// The changed parts of the canvas since the last call, as rectangles on the canvas; the copy of
+// what was shown is brought up to date. all: the whole canvas counts as changed.
+bool changedrects(std::vector<SDL_Rect>& out, bool all, int64_t& pixels);
+void forgetshown();
+// Scales the canvas rectangle src smoothly into dst of a 32-bit XRGB picture; returns the part of
+// the picture that changed.
+SDL_Rect scalecanvas(const SDL_Rect& dst, const SDL_Rect& src, uint32_t* pixels, int pitch);
+// Per-frame cost split, written when QM_FRAMESTATS names a file.
+enum { statscompose = 0, statscompare, statsscale, statspresent, statsphases };
+void statsinit();
+void statsphase(int phase);                    // the phase that starts now
+void statsframe(bool sent, int64_t pixels);    // the frame's present is done
+
 // images (pfimage.cpp)
 const uint32_t* canvaspixels();        // 1024x768 ARGB, rows top to bottom
+// Per canvas row, the columns [lo, hi) drawn on since the last clear; black everywhere else.
+void drawnspans(const int16_t*& lo, const int16_t*& hi);
 void defaultstate();
 
 // audio (pfaudio.cpp)
