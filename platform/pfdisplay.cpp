@@ -31,6 +31,8 @@ std::string title;
 SDL_Surface* icon = nullptr;
 bool pointershown = true;
 std::vector<SDL_Rect> changed, sentrects;
+int path = test::presentauto;  // how the canvas reaches the screen (QM_PRESENT, or a test's choice)
+int sentframes = 0;
 
 bool makecanvas() {
   if (canvas) SDL_DestroyTexture(canvas);
@@ -68,9 +70,6 @@ bool rasterisedinsoftware() {
 // node to open and, on X11, a server that hands buffers to it. Everywhere else (virtual machines,
 // remote desktops, a virtual frame buffer) the window surface is the cheapest way to the screen.
 bool graphicscard() {
-  std::string force = detail::envstr("QM_PRESENT");
-  if (force == "surface") return false;
-  if (force == "gpu") return true;
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver) return false;
   bool x11 = std::strcmp(driver, "x11") == 0, wayland = std::strcmp(driver, "wayland") == 0;
@@ -363,7 +362,14 @@ bool opendisplay(int m) {
       print(std::string("No window: ") + SDL_GetError());
       return false;
     }
-    bool card = graphicscard() && makerenderer();
+    std::string force = detail::envstr("QM_PRESENT");
+    int how = path != test::presentauto ? path
+              : force == "surface"       ? test::presentsurface
+              : force == "renderer"      ? test::presentrenderer
+                                         : test::presentauto;
+    bool card = how == test::presentrenderer ? makerenderer() || anyrenderer()
+                : how == test::presentauto   ? graphicscard() && makerenderer()
+                                             : false;
     if (!card && (SDL_GetWindowFlags(win) & SDL_WINDOW_OPENGL)) {
       // A renderer that was tried and dropped leaves an OpenGL window behind; the surface wants a
       // plain one.
@@ -484,6 +490,7 @@ bool present() {
         else SDL_UpdateWindowSurfaceRects(win, sentrects.data(), int(sentrects.size()));
       }
     }
+    sentframes += sent;
     detail::statsframe(sent, pixels);
   }
   detail::audioupdate();
@@ -493,26 +500,18 @@ bool present() {
 }
 
 namespace test {
-void setrender(bool on) { drawing = on; }
-void setframelimit(int frames) { framelimit = frames < 0 ? 0 : frames; }
-int framesdone() { return presents; }
+void setpresentpath(int how) {
+  path = how;
+  detail::displayclose();
+}
+int presentpath() { return !win ? presentauto : ren ? presentrenderer : presentsurface; }
+int framessent() { return sentframes; }
 
-bool readwindow(std::vector<uint8_t>& rgba, int& w, int& h) {
+bool readscreen(std::vector<uint8_t>& rgba, int& w, int& h) {
   w = h = 0;
   rgba.clear();
-  if (!win) return false;
-  int64_t pixels;
-  wholeframe = true;  // what is read here has not reached the screen: the next present sends it all
-  if (ren) {
-    if (!canvas) return false;
-    showongpu(true, pixels);
-    SDL_GetRendererOutputSize(ren, &w, &h);
-    return readback(rgba, w, h);
-  }
-  bool failed;
-  showonsurface(true, pixels, failed);
-  SDL_Surface* surf = failed ? nullptr : SDL_GetWindowSurface(win);
-  if (!surf) return false;
+  SDL_Surface* surf = win ? SDL_GetWindowSurface(win) : nullptr;
+  if (!surf || surf->format->BytesPerPixel != 4) return false;
   w = surf->w, h = surf->h;
   rgba.resize(size_t(w) * h * 4);
   for (int y = 0; y < h; ++y) {
@@ -522,6 +521,35 @@ bool readwindow(std::vector<uint8_t>& rgba, int& w, int& h) {
       o[0] = uint8_t(row[x] >> 16), o[1] = uint8_t(row[x] >> 8), o[2] = uint8_t(row[x]), o[3] = 255;
     }
   }
+  return true;
+}
+
+void setrender(bool on) { drawing = on; }
+void setframelimit(int frames) { framelimit = frames < 0 ? 0 : frames; }
+int framesdone() { return presents; }
+
+bool readwindow(std::vector<uint8_t>& rgba, int& w, int& h) {
+  w = h = 0;
+  rgba.clear();
+  if (!win) return false;
+  if (ren) {
+    // The texture is brought up to date as a present would; the next present draws it again.
+    int64_t pixels;
+    if (!canvas) return false;
+    showongpu(true, pixels);
+    SDL_GetRendererOutputSize(ren, &w, &h);
+    return readback(rgba, w, h);
+  }
+  // Scaled afresh beside the window surface, which keeps what the screen was sent.
+  SDL_Surface* surf = SDL_GetWindowSurface(win);
+  if (!surf) return false;
+  w = surf->w, h = surf->h;
+  std::vector<uint32_t> px(size_t(w) * h, 0);
+  detail::scalecanvas(destination(w, h), SDL_Rect{0, 0, canvasw, canvash}, px.data(), w * 4);
+  rgba.resize(px.size() * 4);
+  for (size_t i = 0; i < px.size(); ++i)
+    rgba[i * 4] = uint8_t(px[i] >> 16), rgba[i * 4 + 1] = uint8_t(px[i] >> 8), rgba[i * 4 + 2] = uint8_t(px[i]),
+    rgba[i * 4 + 3] = 255;
   return true;
 }
 

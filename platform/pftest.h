@@ -56,9 +56,17 @@ int livechannels();                               // channels not yet ended or s
 void sendkey(int vk, bool down);                  // 8, 9, 13, 27, 32, 112..115 as keyboard keys
 void sendtext(const std::string& utf8);           // text input
 void sendmouse(int x, int y, int button = 0, bool down = false);  // motion, or a button (1, 2)
-enum { sendfocuslost = 1, sendfocusgained, sendclose, sendquit };
+enum { sendfocuslost = 1, sendfocusgained, sendclose, sendquit, sendexposed };
 void sendwindow(int what);
 void nopowerfake();                               // libopen looks for the real library again
 void releaseinstance(const std::string& name);    // drops this process's single-instance lock
 void failwrites(bool on);                         // closefile fails as a full disk would
+// How presents reach the screen. Auto: a graphics card's renderer where the system offers one,
+// else the window surface, scaled by the platform. Setting it closes the display; the next
+// opendisplay() opens it the chosen way (a renderer may be SDL's software one).
+enum { presentauto = 0, presentsurface, presentrenderer };
+void setpresentpath(int how);
+int presentpath();                                // the way in use; presentauto while closed
+int framessent();                                 // presents that sent anything to the screen
+bool readscreen(std::vector<uint8_t>& rgba, int& w, int& h);  // the window as last sent, unchanged
 }  // namespace pf::test

@@ -1,0 +1,113 @@
+// Presenting: only what changed since the last present is sent to the screen, and what the
+// screen shows is then always the whole canvas, scaled, whichever way the picture goes out.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "harness/harness.h"
+
+namespace {
+struct Way {
+  const char* what;
+  int path, mode;
+} ways[] = {
+    {"surface, full screen", pf::test::presentsurface, pf::dspfullscreen},
+    {"surface, window", pf::test::presentsurface, pf::dspwindow},
+    {"renderer, full screen", pf::test::presentrenderer, pf::dspfullscreen},
+    {"renderer, window", pf::test::presentrenderer, pf::dspwindow},
+};
+
+pf::Image square(const std::string& name, int size, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  std::vector<uint8_t> p(size_t(size) * size * 4);
+  for (size_t i = 0; i < p.size(); i += 4) p[i] = r, p[i + 1] = g, p[i + 2] = b, p[i + 3] = a;
+  qmh::writepng(qmh::path(name), size, size, p, true);
+  return pf::loadimage(qmh::path(name), pf::imgfilter);
+}
+
+// The screen as sent, against the whole canvas scaled afresh.
+void expectscreenshowscanvas(const std::string& step) {
+  std::vector<uint8_t> screen, whole;
+  int sw, sh, ww, wh;
+  ASSERT_TRUE(pf::test::readscreen(screen, sw, sh)) << step;
+  ASSERT_TRUE(pf::test::readwindow(whole, ww, wh)) << step;
+  ASSERT_EQ(sw, ww);
+  ASSERT_EQ(sh, wh);
+  size_t bad = 0, first = 0;
+  for (size_t i = 0; i < screen.size(); ++i)
+    if (screen[i] != whole[i] && bad++ == 0) first = i / 4;
+  EXPECT_EQ(bad, 0u) << step << ": first wrong pixel at " << first % sw << ", " << first / sw;
+}
+}  // namespace
+
+TEST(Present, ScreenFollowsEveryChangeAndSkipsUnchangedFrames) {
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    pf::test::setpresentpath(way.path);
+    {
+      qmh::Session s(way.mode);
+      ASSERT_EQ(pf::test::presentpath(), way.path);
+      pf::Image red = square("red.png", 40, 255, 0, 0, 255);
+      pf::Image glass = square("glass.png", 64, 0, 128, 255, 100);
+      struct Frame {
+        const char* what;
+        std::function<void()> draw;
+        bool sent;
+      } frames[] = {
+          {"first frame", [&] { pf::drawimage(red, 100, 100); }, true},
+          {"same picture again", [&] { pf::drawimage(red, 100, 100); }, false},
+          {"moved by one pixel", [&] { pf::drawimage(red, 101, 100); }, true},
+          {"two apart, one half off the canvas", [&] {
+             pf::drawimage(red, 101, 100);
+             pf::drawimage(glass, 1000, 740);
+           }, true},
+          {"rotated and scaled, over a tile edge", [&] {
+             pf::setrotation(30);
+             pf::setscale(1.5f, 0.75f);
+             pf::drawimage(glass, 300, 200);
+             pf::setrotation(0);
+             pf::setscale(1, 1);
+           }, true},
+          {"nothing drawn", [] {}, true},
+          {"still nothing", [] {}, false},
+      };
+      for (const Frame& f : frames) {
+        int before = pf::test::framessent();
+        qmh::run(1, [&](int) { f.draw(); });
+        EXPECT_EQ(pf::test::framessent() - before, f.sent ? 1 : 0) << f.what;
+        expectscreenshowscanvas(f.what);
+      }
+      EXPECT_EQ(qmh::pixel(101, 100), 0u);  // the clear left nothing behind
+      EXPECT_EQ(qmh::pixel(1010, 750), 0u);
+    }
+    pf::test::setpresentpath(pf::test::presentauto);
+  }
+}
+
+TEST(Present, ModeSwitchAndExposureSendTheWholePicture) {
+  pf::test::setpresentpath(pf::test::presentsurface);
+  qmh::Session s;
+  pf::Image red = square("red.png", 40, 255, 0, 0, 255);
+  auto frame = [&] { qmh::run(1, [&](int) { pf::drawimage(red, 500, 380); }); };
+  frame();
+  frame();
+  int before = pf::test::framessent();
+  ASSERT_TRUE(pf::opendisplay(pf::dspwindow));
+  frame();
+  EXPECT_EQ(pf::test::framessent() - before, 1);
+  expectscreenshowscanvas("after the switch to the window");
+  std::vector<uint8_t> screen;
+  int w, h;
+  ASSERT_TRUE(pf::test::readscreen(screen, w, h));
+  EXPECT_EQ(w, 800);
+  EXPECT_EQ(screen[(size_t(300) * w + 400) * 4], 255);  // canvas (512, 384) in the window's middle
+
+  // A window uncovered again is drawn whole, although the canvas did not change.
+  frame();
+  before = pf::test::framessent();
+  frame();
+  EXPECT_EQ(pf::test::framessent() - before, 0);
+  pf::test::sendwindow(pf::test::sendexposed);
+  frame();
+  EXPECT_EQ(pf::test::framessent() - before, 1);
+  pf::test::setpresentpath(pf::test::presentauto);
+}
