@@ -49,9 +49,8 @@ struct ImageRec {
   int count = 0;             // cells
   int cols = 1;              // cells per row of the packed picture
   int packw = 0, packh = 0;  // the packed picture: cells side by side with 1-pixel gaps
-  std::vector<uint8_t> rgba;   // while loading
-  std::vector<uint32_t> px;    // the packed picture, ARGB
-  std::vector<uint8_t> solid;  // alpha >= 128, per pixel of the packed picture
+  std::vector<uint32_t> rgba;  // while loading: R, G, B, A bytes in memory order
+  std::vector<uint32_t> px;    // the packed picture, ARGB; alpha >= 128 (the top bit) is solid
   float hx = 0, hy = 0;
   bool filter = true;
 };
@@ -130,20 +129,22 @@ bool decodejpeg(const unsigned char* data, size_t size, int* w, int* h, unsigned
 }
 
 // The picture of a file as RGBA; alpha tells whether the file itself has transparency.
-bool decode(const std::string& path, int& w, int& h, std::vector<uint8_t>& rgba, bool& hasalpha) {
+bool decode(const std::string& path, int& w, int& h, std::vector<uint32_t>& rgba, bool& hasalpha) {
   bool ok;
   std::string bytes = detail::readwhole(path, ok);
   if (!ok || bytes.size() < 4) return false;
   if (bytes.compare(0, 4, "\x89PNG", 4) == 0) {
     std::string px;
     if (!detail::decodepng(bytes, w, h, px, hasalpha)) return false;
-    rgba.assign(px.begin(), px.end());
+    rgba.resize(size_t(w) * h);
+    std::memcpy(rgba.data(), px.data(), rgba.size() * 4);
     return true;
   }
   if (uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xD8) {
     unsigned char* px = nullptr;
     if (!decodejpeg(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &w, &h, &px)) return false;
-    rgba.assign(px, px + size_t(w) * h * 4);
+    rgba.resize(size_t(w) * h);
+    std::memcpy(rgba.data(), px, rgba.size() * 4);
     std::free(px);
     hasalpha = false;
     return true;
@@ -152,9 +153,10 @@ bool decode(const std::string& path, int& w, int& h, std::vector<uint8_t>& rgba,
 }
 
 // Transparent pixels take the colour of an opaque neighbour, so smooth scaling does not pull the
-// mask colour into the edges.
-void bleed(std::vector<uint8_t>& px, int w, int h) {
-  std::vector<uint8_t> src = px;
+// mask colour into the edges. Only fully opaque pixels are read and they never change, so the
+// picture is worked on in place.
+void bleed(uint8_t* px, int w, int h) {
+  const uint8_t* src = px;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       uint8_t* p = &px[(size_t(y) * w + x) * 4];
@@ -183,15 +185,13 @@ Image store(ImageRec&& rec) {
   if (gen == 0) gen = 1;
   rec.gen = gen;
   rec.used = true;
-  size_t n = rec.rgba.size() / 4;
-  rec.solid.resize(n);
-  rec.px.resize(n);
-  for (size_t i = 0; i < n; ++i) {
-    const uint8_t* q = &rec.rgba[i * 4];
-    rec.solid[i] = q[3] >= 128;
-    rec.px[i] = (uint32_t(q[3]) << 24) | (uint32_t(q[0]) << 16) | (uint32_t(q[1]) << 8) | q[2];
+  // The picture becomes ARGB where it lies: one copy of it at a time, also while loading.
+  for (uint32_t& v : rec.rgba) {
+    const uint8_t* q = reinterpret_cast<const uint8_t*>(&v);
+    v = (uint32_t(q[3]) << 24) | (uint32_t(q[0]) << 16) | (uint32_t(q[1]) << 8) | q[2];
   }
-  rec.rgba = std::vector<uint8_t>();
+  rec.px = std::move(rec.rgba);
+  rec.rgba = std::vector<uint32_t>();
   if (st.autocentre) {
     rec.hx = float(rec.cellw / 2);
     rec.hy = float(rec.cellh / 2);
@@ -203,12 +203,14 @@ Image store(ImageRec&& rec) {
 // Loads, applies the mask colour and cuts cells; count 0 means the whole picture as one cell.
 Image load(const std::string& path, int cellw, int cellh, int first, int count, int flags) {
   int w = 0, h = 0;
-  std::vector<uint8_t> px;
+  std::vector<uint32_t> picture;
   bool hasalpha = false;
-  if (!decode(path, w, h, px, hasalpha)) return 0;
+  if (!decode(path, w, h, picture, hasalpha)) return 0;
+  uint8_t* px = reinterpret_cast<uint8_t*>(picture.data());
+  const size_t bytes = picture.size() * 4;
   if (!hasalpha) {
     bool mask = flags & imgmask;
-    for (size_t i = 0; i < px.size(); i += 4) {
+    for (size_t i = 0; i < bytes; i += 4) {
       bool key = mask && px[i] == st.mr && px[i + 1] == st.mg && px[i + 2] == st.mb;
       px[i + 3] = key ? 0 : 255;
     }
@@ -220,7 +222,7 @@ Image load(const std::string& path, int cellw, int cellh, int first, int count, 
     rec.cellw = rec.packw = w;
     rec.cellh = rec.packh = h;
     rec.count = 1;
-    rec.rgba = std::move(px);
+    rec.rgba = std::move(picture);
     return store(std::move(rec));
   }
   if (cellw <= 0 || cellh <= 0 || first < 0 || count < 0) return 0;
@@ -236,15 +238,16 @@ Image load(const std::string& path, int cellw, int cellh, int first, int count, 
   int packrows = (count + rec.cols - 1) / rec.cols;
   rec.packw = rec.cols * (cellw + 1) + 1;
   rec.packh = packrows * (cellh + 1) + 1;
-  rec.rgba.assign(size_t(rec.packw) * rec.packh * 4, 0);
+  rec.rgba.assign(size_t(rec.packw) * rec.packh, 0);
   for (int j = 0; j < count; ++j) {
     int sc = first + j;
     int sx = (sc % perrow) * cellw, sy = (sc / perrow) * cellh;
     int dx = 1 + (j % rec.cols) * (cellw + 1), dy = 1 + (j / rec.cols) * (cellh + 1);
     for (int y = 0; y < cellh; ++y)
-      std::memcpy(&rec.rgba[(size_t(dy + y) * rec.packw + dx) * 4], &px[(size_t(sy + y) * w + sx) * 4],
+      std::memcpy(&rec.rgba[size_t(dy + y) * rec.packw + dx], &px[(size_t(sy + y) * w + sx) * 4],
                   size_t(cellw) * 4);
   }
+  picture = std::vector<uint32_t>();
   return store(std::move(rec));
 }
 
@@ -269,7 +272,7 @@ struct Placement {
     double v = (-dx * s + dy * c) / sy + hy;
     if (u < 0 || v < 0 || u >= r->cellw || v >= r->cellh) return false;
     int iu = int(u), iv = int(v);
-    return r->solid[size_t(oy + iv) * r->packw + ox + iu] != 0;
+    return (r->px[size_t(oy + iv) * r->packw + ox + iu] >> 31) != 0;
   }
   void bounds(double& x0, double& y0, double& x1, double& y1) const {
     x0 = y0 = 1e30;
@@ -683,10 +686,10 @@ bool overlap(Image a, float ax, float ay, int aframe, Image b, float bx, float b
     int x0 = std::max(tax, tbx), y0 = std::max(tay, tby);
     int x1 = std::min(tax + ra->cellw, tbx + rb->cellw), y1 = std::min(tay + ra->cellh, tby + rb->cellh);
     for (int y = y0; y < y1; ++y) {
-      const uint8_t* pa = &ra->solid[size_t(aoy + y - tay) * ra->packw + aox - tax];
-      const uint8_t* pb = &rb->solid[size_t(boy + y - tby) * rb->packw + box - tbx];
+      const uint32_t* pa = &ra->px[size_t(aoy + y - tay) * ra->packw + aox - tax];
+      const uint32_t* pb = &rb->px[size_t(boy + y - tby) * rb->packw + box - tbx];
       for (int x = x0; x < x1; ++x)
-        if (pa[x] & pb[x]) return true;
+        if (pa[x] & pb[x] & 0x80000000u) return true;
     }
     return false;
   }
