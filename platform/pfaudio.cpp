@@ -1,4 +1,5 @@
-// Audio: sounds decoded whole at load (Ogg Vorbis, WAV) and played on SDL_mixer channels.
+// Audio: sounds decoded whole at load (Ogg Vorbis, WAV) and played on SDL_mixer channels; long
+// Ogg Vorbis sounds (the music) are kept compressed and decoded as they play (pfstream.cpp).
 // Channel handles carry a generation, so a handle kept after its sound ended never reaches the
 // sound that plays on that mixer channel next. Without a device the layer runs silent: channels
 // still exist and end after their sound's length, measured on the platform clock.
@@ -8,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/pf.h"
@@ -26,7 +28,10 @@ struct SoundRec {
   bool loop = false;
   std::vector<int16_t> pcm;  // stereo at 44100 Hz
   Mix_Chunk* chunk = nullptr;
+  std::shared_ptr<const std::string> ogg;  // a sound played as a stream: its file
+  int64_t frames = 0;                      // length at 44100 Hz
 };
+constexpr int64_t streamfrom = 10 * rate;  // Ogg sounds longer than this are streamed
 std::vector<SoundRec> sounds(1);
 
 enum { vfree = 0, vplaying, vpaused, vcued };
@@ -38,6 +43,7 @@ struct Voice {
   int64_t pos = 0;  // frames played, silent mode
   uint64_t serial = 0;
   bool loop = false;
+  int stream = 0;  // the stream playing it, for a streamed sound on a device
 };
 Voice voice[voices];
 uint64_t serials = 0;
@@ -64,12 +70,24 @@ void ensureaudio() {
     return;
   }
   Mix_AllocateChannels(voices);
+  detail::streamhook();
   device = true;
 }
 
 void refresh(int i) {
   Voice& v = voice[i];
-  if (device && (v.state == vplaying || v.state == vpaused) && !Mix_Playing(i)) v.state = vfree;
+  if (!device || (v.state != vplaying && v.state != vpaused)) return;
+  if (v.stream ? detail::streamplaying(v.stream) : Mix_Playing(i)) return;
+  if (v.stream) detail::streamstop(v.stream);
+  v.stream = 0;
+  v.state = vfree;
+}
+
+void halt(int i) {
+  Voice& v = voice[i];
+  if (v.stream) detail::streamstop(v.stream);
+  v.stream = 0;
+  if (device) Mix_HaltChannel(i);
 }
 
 Voice* channel(Channel c) {
@@ -81,6 +99,7 @@ Voice* channel(Channel c) {
 }
 
 void record(int op, Channel c, const Voice& v) {
+  if (!manual) return;  // the log is for tests; the game would only pile it up
   const SoundRec* s = sound(v.sound);
   events.push_back({test::pollcount(), op, s ? s->file : std::string(), v.volume, v.pan, c});
 }
@@ -93,15 +112,35 @@ int mixvolume(float v) {
 }
 
 // Balance: only the far side is turned down.
+void panning(float p, Uint8& l, Uint8& r) {
+  l = Uint8(std::lround(std::min(1.0f, 1.0f - p) * 255));
+  r = Uint8(std::lround(std::min(1.0f, 1.0f + p) * 255));
+}
 void applypan(int i, float p) {
-  float l = std::min(1.0f, 1.0f - p), r = std::min(1.0f, 1.0f + p);
-  Mix_SetPanning(i, Uint8(std::lround(l * 255)), Uint8(std::lround(r * 255)));
+  Uint8 l, r;
+  panning(p, l, r);
+  Mix_SetPanning(i, l, r);
+}
+// A stream's gains for each side, by the same volume law and balance as a channel's.
+void streamgains(const Voice& v) {
+  Uint8 l, r;
+  panning(v.pan, l, r);
+  float g = float(mixvolume(v.volume)) / MIX_MAX_VOLUME;
+  detail::streamgains(v.stream, g * l / 255, g * r / 255);
 }
 
 void startmix(int i) {
   Voice& v = voice[i];
   SoundRec* s = sound(v.sound);
-  if (!device || !s || !s->chunk) return;
+  if (!device || !s) return;
+  if (s->ogg) {
+    Uint8 l, r;
+    panning(v.pan, l, r);
+    float g = float(mixvolume(v.volume)) / MIX_MAX_VOLUME;
+    v.stream = detail::streamstart(s->ogg, v.loop, g * l / 255, g * r / 255);
+    return;
+  }
+  if (!s->chunk) return;
   Mix_Volume(i, mixvolume(v.volume));
   applypan(i, v.pan);
   Mix_PlayChannel(i, s->chunk, v.loop ? -1 : 0);
@@ -120,7 +159,7 @@ Channel newchannel(Sound s, bool paused) {
     for (int i = 0; i < voices; ++i)
       if (!voice[i].loop && (pick < 0 || voice[i].serial < voice[pick].serial)) pick = i;
     if (pick < 0) return 0;
-    if (device) Mix_HaltChannel(pick);
+    halt(pick);
   }
   Voice& v = voice[pick];
   uint16_t gen = uint16_t(v.gen + 1);
@@ -218,7 +257,7 @@ bool decodewav(const std::string& bytes, std::vector<int16_t>& out) {
 
 void stopvoice(int i, Channel c, bool logit) {
   Voice& v = voice[i];
-  if (device) Mix_HaltChannel(i);
+  halt(i);
   v.state = vfree;
   if (logit) record(test::soundstop, c, v);
 }
@@ -234,7 +273,7 @@ void audioupdate() {
   for (Voice& v : voice) {
     if (v.state != vplaying) continue;
     SoundRec* s = sound(v.sound);
-    int64_t len = s ? int64_t(s->pcm.size() / 2) : 0;
+    int64_t len = s ? s->frames : 0;
     v.pos += frames;
     if (len <= 0 || (!v.loop && v.pos >= len)) v.state = vfree;
     else if (v.loop) v.pos %= len;
@@ -244,6 +283,8 @@ void audioupdate() {
 void audioevent(const SDL_Event& e) {
   if (e.type == SDL_AUDIODEVICEREMOVED && device && !e.adevice.iscapture) {
     // The device went away: go on silently, every channel keeping its state.
+    detail::streamstopall();
+    for (Voice& v : voice) v.stream = 0;
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
     device = false;
@@ -253,6 +294,9 @@ void audioevent(const SDL_Event& e) {
 
 void audioclose() {
   if (device) {
+    detail::streamstopall();
+    for (Voice& v : voice) v.stream = 0;
+    Mix_HookMusic(nullptr, nullptr);
     Mix_HaltChannel(-1);
     for (SoundRec& s : sounds)
       if (s.chunk) {
@@ -272,13 +316,20 @@ Sound loadsound(const std::string& path, bool loop) {
   std::string bytes = detail::readwhole(path, ok);
   if (!ok || bytes.size() < 12) return 0;
   SoundRec rec;
-  if (bytes.compare(0, 4, "OggS") == 0) ok = decodeogg(bytes, rec.pcm);
-  else if (bytes.compare(0, 4, "RIFF") == 0) ok = decodewav(bytes, rec.pcm);
-  else ok = false;
-  if (!ok) return 0;
+  int64_t streamed = bytes.compare(0, 4, "OggS") == 0 ? detail::streamlength(bytes) : 0;
+  if (streamed > streamfrom) {
+    rec.frames = streamed;
+    rec.ogg = std::make_shared<const std::string>(std::move(bytes));
+  } else {
+    if (bytes.compare(0, 4, "OggS") == 0) ok = decodeogg(bytes, rec.pcm);
+    else if (bytes.compare(0, 4, "RIFF") == 0) ok = decodewav(bytes, rec.pcm);
+    else ok = false;
+    if (!ok) return 0;
+    rec.frames = int64_t(rec.pcm.size() / 2);
+  }
   rec.file = path;
   rec.loop = loop;
-  if (device) {
+  if (device && !rec.ogg) {
     rec.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(rec.pcm.data()), Uint32(rec.pcm.size() * 2));
     if (!rec.chunk) return 0;
   }
@@ -315,7 +366,8 @@ Channel cuesound(Sound s) { return newchannel(s, true); }
 void pausechannel(Channel c) {
   Voice* v = channel(c);
   if (!v || v->state != vplaying) return;
-  if (device) Mix_Pause(int(v - voice));
+  if (v->stream) detail::streampause(v->stream, true);
+  else if (device) Mix_Pause(int(v - voice));
   v->state = vpaused;
   record(test::soundpause, c, *v);
 }
@@ -325,6 +377,7 @@ void resumechannel(Channel c) {
   if (!v || (v->state != vpaused && v->state != vcued)) return;
   int i = int(v - voice);
   if (v->state == vcued) startmix(i);
+  else if (v->stream) detail::streampause(v->stream, false);
   else if (device) Mix_Resume(i);
   v->state = vplaying;
   record(test::soundresume, c, *v);
@@ -361,7 +414,8 @@ void channelvolume(Channel c, float vol) {
   vol = vol > 1 ? 1 : vol > 0 ? vol : 0;
   if (vol == v->volume) return;
   v->volume = vol;
-  if (device) Mix_Volume(int(v - voice), mixvolume(vol));
+  if (v->stream) streamgains(*v);
+  else if (device) Mix_Volume(int(v - voice), mixvolume(vol));
   logsetting(test::soundvolume, c, *v);
 }
 
@@ -371,13 +425,38 @@ void channelpan(Channel c, float p) {
   p = p > 1 ? 1 : p > -1 ? p : -1;
   if (p == v->pan) return;
   v->pan = p;
-  if (device) applypan(int(v - voice), p);
+  if (v->stream) streamgains(*v);
+  else if (device) applypan(int(v - voice), p);
   logsetting(test::soundpan, c, *v);
 }
 
 namespace test {
+int64_t channelmixed(Channel c) {
+  Voice* v = channel(c);
+  return v && v->stream ? detail::streamplayed(v->stream) : -1;
+}
+
+size_t soundmemory(Sound s) {
+  const SoundRec* r = sound(s);
+  return !r ? 0 : r->ogg ? r->ogg->size() : r->pcm.size() * sizeof(int16_t);
+}
+
+bool decodesound(const std::string& path, bool streamed, int frames, std::vector<int16_t>& out) {
+  out.clear();
+  bool ok;
+  std::string bytes = detail::readwhole(path, ok);
+  if (!ok || bytes.compare(0, 4, "OggS") != 0) return false;
+  if (streamed) return detail::streamdecode(std::make_shared<const std::string>(std::move(bytes)), true, frames, out);
+  std::vector<int16_t> pcm;
+  if (!decodeogg(bytes, pcm)) return false;
+  while (out.size() < size_t(frames) * 2)
+    out.insert(out.end(), pcm.begin(), pcm.begin() + std::min(pcm.size(), size_t(frames) * 2 - out.size()));
+  return true;
+}
+
 void setaudiomanual(bool on) {
   if (on && device) detail::audioclose();
+  if (!on && manual) tried = false;  // the next sound tries a device again
   manual = on;
 }
 const std::vector<SoundEvent>& soundlog() { return events; }

@@ -1,6 +1,7 @@
 #pragma once
 // Shared state between the platform's own source files. Never included by game code.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,20 @@ void defaultstate();
 void audioupdate();                    // once a frame: silent voices advance with the clock
 void audioevent(const SDL_Event& e);
 void audioclose();
+
+// music streams (pfstream.cpp): long Ogg Vorbis sounds decoded while they play, mixed through
+// SDL_mixer's music hook. Ids are 1..8, 0 is none.
+int64_t streamlength(const std::string& ogg);  // frames at 44100 Hz of a single-stream Ogg file, else 0
+void streamhook();                             // installs the mixing hook once the device is open
+int streamstart(std::shared_ptr<const std::string> ogg, bool loop, float left, float right);
+void streamgains(int id, float left, float right);
+void streampause(int id, bool paused);
+bool streamplaying(int id);                    // false once a title that does not loop has played out
+int64_t streamplayed(int id);                  // frames mixed so far, -1 for no stream
+void streamstop(int id);                       // the mixer no longer touches it when this returns
+void streamstopall();
+// The first frames of a title as the stream decodes them (16-bit stereo at 44100 Hz).
+bool streamdecode(std::shared_ptr<const std::string> ogg, bool loop, int frames, std::vector<int16_t>& out);
 
 // input (pfinput.cpp)
 void inputevent(const SDL_Event& e);

@@ -50,6 +50,11 @@ bool readcanvas(std::vector<uint8_t>& rgba);      // 1024x768 RGBA, rows top to 
 uint32_t canvaspixel(int x, int y);               // 0xRRGGBB, 0 outside the canvas
 bool readwindow(std::vector<uint8_t>& rgba, int& w, int& h);  // the scaled window picture
 bool audiodevice();                               // true when a real device is open
+int64_t channelmixed(Channel c);                  // frames a streamed channel has mixed, else -1
+size_t soundmemory(Sound s);                      // bytes a loaded sound holds (PCM, or a streamed file)
+// The first frames of an Ogg Vorbis file, 16-bit stereo at 44100 Hz, looping: decoded whole and
+// repeated, or as the stream decodes it while it plays.
+bool decodesound(const std::string& path, bool streamed, int frames, std::vector<int16_t>& out);
 int liveimages();                                 // images currently loaded
 int livechannels();                               // channels not yet ended or stopped
 // The same input as system events, through the system's event queue and the next pollinput().
