@@ -31,6 +31,18 @@ std::vector<uint32_t> canvas(size_t(canvasw) * canvash, 0xFF000000u);  // ARGB
 // Per row, the columns drawn on since the last clear; everything outside them is black. A clear
 // then blackens only these, and a present compares only these.
 int16_t drawnlo[canvash], drawnhi[canvash];
+// Every draw that reaches the canvas since the last clear, folded into one number: the same
+// number at two presents means the same picture, and the present need not compare it.
+uint64_t signature = 0;
+bool signedframe = false;  // the canvas was cleared since the last present
+inline void sign(uint64_t v) { signature = (signature ^ v) * 0x100000001B3ull + (signature >> 29); }
+inline uint64_t bits(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, 4);
+  return u;
+}
+void signdraw(Image img, const struct ImageRec& r, int frame, float x, float y);
+
 void drawn(int x0, int y0, int x1, int y1) {
   for (int y = y0; y < y1; ++y) {
     if (drawnhi[y] <= drawnlo[y]) {
@@ -249,6 +261,18 @@ Image load(const std::string& path, int cellw, int cellh, int first, int count, 
   }
   picture = std::vector<uint32_t>();
   return store(std::move(rec));
+}
+
+void signdraw(Image img, const ImageRec& r, int frame, float x, float y) {
+  sign(uint64_t(uint32_t(img)) << 32 | uint32_t(frame));
+  sign(bits(x) << 32 | bits(y));
+  sign(bits(r.hx) << 32 | bits(r.hy));
+  sign(uint64_t(st.blend) << 32 | bits(st.alpha));
+  sign(uint64_t(uint32_t(st.r)) << 32 | uint32_t(st.g));
+  sign(uint64_t(uint32_t(st.b)) << 32 | bits(st.rot));
+  sign(bits(st.sx) << 32 | bits(st.sy));
+  sign(uint64_t(uint16_t(st.cx0)) << 48 | uint64_t(uint16_t(st.cy0)) << 32 | uint64_t(uint16_t(st.cx1)) << 16 |
+       uint16_t(st.cy1));
 }
 
 void cellorigin(const ImageRec& r, int frame, int& x, int& y) {
@@ -531,6 +555,12 @@ bool decodepng(const std::string& bytes, int& w, int& h, std::string& rgba, bool
 }
 
 const uint32_t* canvaspixels() { return canvas.data(); }
+bool framesignature(uint64_t& sig) {
+  sig = signature;
+  bool whole = signedframe;
+  signedframe = false;
+  return whole;
+}
 void drawnspans(const int16_t*& lo, const int16_t*& hi) {
   lo = drawnlo;
   hi = drawnhi;
@@ -635,6 +665,8 @@ void clear() {
       std::fill(canvas.begin() + y * canvasw + drawnlo[y], canvas.begin() + y * canvasw + drawnhi[y], 0xFF000000u);
     drawnlo[y] = drawnhi[y] = 0;
   }
+  signature = 0x9E3779B97F4A7C15ull;
+  signedframe = true;
 }
 
 void drawimage(Image img, float x, float y, int frame) {
@@ -645,6 +677,7 @@ void drawimage(Image img, float x, float y, int frame) {
   if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e6f || std::fabs(y) > 1e6f) return;
   if ((st.blend == blendalpha || st.blend == blendlight) && !(st.alpha > 0)) return;
   if (st.cx0 >= st.cx1 || st.cy0 >= st.cy1) return;
+  signdraw(img, *r, frame, x, y);
   Paint p;
   p.mode = st.blend;
   p.cr = uint32_t(clamp255(st.r));

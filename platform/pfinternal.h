@@ -46,6 +46,9 @@ void statsframe(bool sent, int64_t pixels);    // the frame's present is done
 const uint32_t* canvaspixels();        // 1024x768 ARGB, rows top to bottom
 // Per canvas row, the columns [lo, hi) drawn on since the last clear; black everywhere else.
 void drawnspans(const int16_t*& lo, const int16_t*& hi);
+// The signature of every draw since the last clear; false when the canvas was not cleared since
+// the last call (the picture then also holds older draws, and the signature says nothing).
+bool framesignature(uint64_t& sig);
 void defaultstate();
 
 // audio (pfaudio.cpp)

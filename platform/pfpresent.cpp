@@ -22,6 +22,8 @@ constexpr int tile = 32;  // changes are tracked in squares of this size
 constexpr int tilesx = canvasw / tile, tilesy = canvash / tile;
 std::vector<uint32_t> shown;  // the canvas as last sent to the screen
 int16_t shownlo[canvash], shownhi[canvash];  // its drawn columns per row; black elsewhere
+uint64_t shownsig = 0;  // the signature of its draws
+bool shownknown = false;
 
 // Smooth scaling tables for one output size: for every output column (row), the two canvas
 // columns (rows) it lies between and the weight of the second, 0..256.
@@ -130,7 +132,10 @@ void statsframe(bool sent, int64_t pixels) {
   if (stats.frames % 250 == 0) writestats();
 }
 
-void forgetshown() { shown.clear(); }
+void forgetshown() {
+  shown.clear();
+  shownknown = false;
+}
 
 bool changedrects(std::vector<SDL_Rect>& out, bool all, int64_t& pixels) {
   out.clear();
@@ -142,6 +147,13 @@ bool changedrects(std::vector<SDL_Rect>& out, bool all, int64_t& pixels) {
     shown.assign(cv, cv + size_t(canvasw) * canvash);
     all = true;
   }
+  // The same draws since a clear as at the last present: the same picture, nothing to compare.
+  uint64_t sig;
+  bool known = framesignature(sig);
+  bool same = known && shownknown && sig == shownsig;
+  shownknown = known;
+  shownsig = sig;
+  if (same && !all) return false;
   if (all) {
     std::memcpy(shown.data(), cv, shown.size() * 4);
     std::memcpy(shownlo, lo, sizeof shownlo);

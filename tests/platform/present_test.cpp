@@ -67,6 +67,14 @@ TEST(Present, ScreenFollowsEveryChangeAndSkipsUnchangedFrames) {
              pf::setrotation(0);
              pf::setscale(1, 1);
            }, true},
+          {"the same draw, the image's handle moved", [&] {
+             pf::sethandle(glass, 10, 10);
+             pf::setrotation(30);
+             pf::setscale(1.5f, 0.75f);
+             pf::drawimage(glass, 300, 200);
+             pf::setrotation(0);
+             pf::setscale(1, 1);
+           }, true},
           {"nothing drawn", [] {}, true},
           {"still nothing", [] {}, false},
       };
