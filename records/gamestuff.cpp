@@ -183,7 +183,9 @@ void loadbesttimes(int how) {
   pf::closefile(f);
   if (held != size)
     pf::print("loadbesttimes: " + file + " holds " + std::to_string(held) + " bytes instead of " +
-              std::to_string(size) + "; the records it does not hold are empty");
+              std::to_string(size) +
+              (held > size ? "; only the first " + std::to_string(size) + " are read"
+                           : "; the records it does not hold are empty"));
   // A record cut short keeps its time and as much of its name as is there.
   for (int k = 1; k <= besttimelevels; ++k) {
     size_t at = size_t(k - 1) * besttimerecord;

@@ -158,6 +158,7 @@ TEST(Audio, HandlesStayPositiveAndNewThroughTheWholeRun) {
     ASSERT_GT(c, 0) << i;
     seen.push_back(c);
     pf::stopchannel(c);
+    if (i % 1000 == 0) pf::test::clearsoundlog();
   }
   pf::test::clearsoundlog();
   std::sort(seen.begin(), seen.end());
