@@ -95,7 +95,7 @@ Result run(const std::vector<std::string>& extra, rlim_t sizelimit = 0) {
 
 // What the save folder holds: each file's size and its first megabyte.
 std::map<std::string, std::pair<uintmax_t, std::string>> contents() {
-  std::map<std::string, std::pair<uintmax_t, std::string>> m;
+  std::map<std::string, std::pair<uintmax_t, std::string>> m;  // (size, first megabyte)
   for (const auto& e : fs::directory_iterator(savefolder())) {
     std::string name = e.path().filename().string();
     std::string head;
@@ -126,6 +126,18 @@ void playerwithprogress(int slot, const std::string& name) {
   ASSERT_TRUE(qmh::writefile(savefolder() + "players" + std::to_string(slot) + ".ppp", b + name));
 }
 
+using Contents = std::map<std::string, std::pair<uintmax_t, std::string>>;
+
+// The names of the files whose size or bytes differ, or that are in only one of the two.
+std::vector<std::string> changed(const Contents& a, const Contents& b) {
+  std::vector<std::string> names;
+  for (const auto& [name, c] : a)
+    if (!b.count(name) || b.at(name) != c) names.push_back(name);
+  for (const auto& [name, c] : b)
+    if (!a.count(name)) names.push_back(name);
+  return names;
+}
+
 int tempfiles() {
   int n = 0;
   for (const auto& e : fs::directory_iterator(savefolder()))
@@ -137,6 +149,8 @@ class SaveFolder : public ::testing::Test {
  protected:
   qmh::Session session;
   void SetUp() override {
+    if (!qmh::handover(qmh::dir()) || !qmh::userreaches("./quillmere", X_OK) || !qmh::userreaches("data", R_OK | X_OK))
+      GTEST_SKIP() << "the ordinary user cannot run the program here";
     Result first = run({"QM_FRAME_LIMIT=5"});
     ASSERT_EQ(first.status, 0) << first.out;
     playerwithprogress(5, "Ann");
@@ -150,8 +164,8 @@ class SaveFolder : public ::testing::Test {
 
 TEST_F(SaveFolder, FilesThatCannotBeReadAreLeftAsTheyAre) {
   const char* locked[] = {"players5.ppp", "settings.txt", "besttimes.ppp"};
-  for (const char* n : locked) chmod((savefolder() + n).c_str(), 0);
   auto before = contents();
+  for (const char* n : locked) chmod((savefolder() + n).c_str(), 0);
   Result r = run({"QM_FRAME_LIMIT=60"});
   EXPECT_EQ(r.status, 0);
   for (const char* n : locked) {
@@ -159,7 +173,7 @@ TEST_F(SaveFolder, FilesThatCannotBeReadAreLeftAsTheyAre) {
     chmod((savefolder() + n).c_str(), 0644);
   }
   EXPECT_EQ(r.out.find("missing"), std::string::npos) << r.out;
-  EXPECT_EQ(contents(), before);
+  EXPECT_EQ(changed(before, contents()), std::vector<std::string>{});
 }
 
 TEST_F(SaveFolder, HugeFilesAreReadOnlyAsFarAsTheirFormatGoes) {
@@ -173,7 +187,7 @@ TEST_F(SaveFolder, HugeFilesAreReadOnlyAsFarAsTheirFormatGoes) {
   EXPECT_NE(r.out.find("settings.txt holds 2147483648 bytes"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("besttimes.ppp holds 2097152 bytes"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("current player"), std::string::npos) << r.out;  // Ann is still there
-  EXPECT_EQ(contents(), before);
+  EXPECT_EQ(changed(before, contents()), std::vector<std::string>{});
 }
 
 TEST_F(SaveFolder, AFileSizeLimitFailsTheSaveAndKeepsTheOldFiles) {
@@ -184,7 +198,7 @@ TEST_F(SaveFolder, AFileSizeLimitFailsTheSaveAndKeepsTheOldFiles) {
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("players7.ppp: File too large"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("players7.ppp: File too large; the old file is kept"), std::string::npos) << r.out;
-  EXPECT_EQ(contents(), before);
+  EXPECT_EQ(changed(before, contents()), std::vector<std::string>{});
   EXPECT_EQ(tempfiles(), 0);
 
   // The same on a first run: the settings fit, the profiles do not, and the game still runs.
@@ -215,7 +229,7 @@ TEST_F(SaveFolder, TheLeftoversOfInterruptedSavesAreRemovedAndNothingElse) {
     for (const char* n : others) other = other || it->first == n;
     it = ours && !other ? before.erase(it) : std::next(it);
   }
-  EXPECT_EQ(after, before);
+  EXPECT_EQ(changed(before, after), std::vector<std::string>{});
 }
 
 TEST_F(SaveFolder, ALockThatCannotBeMadeInTheRuntimeFolderIsMadeInTheDataFolder) {
@@ -227,7 +241,7 @@ TEST_F(SaveFolder, ALockThatCannotBeMadeInTheRuntimeFolderIsMadeInTheDataFolder)
   ASSERT_TRUE(fs::exists(qmh::dir() + "/data/mj1.lock"));
   fs::create_directories(runtime);
   fs::remove(runtime + "/mj1.lock");  // the first run's
-  qmh::handover(qmh::dir());
+  ASSERT_TRUE(qmh::handover(qmh::dir()));
   chmod(runtime.c_str(), 0500);
   auto before = contents();
   Result r = run({"QM_FRAME_LIMIT=100000"});
@@ -235,5 +249,5 @@ TEST_F(SaveFolder, ALockThatCannotBeMadeInTheRuntimeFolderIsMadeInTheDataFolder)
   pf::test::releaseinstance("mj1");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");  // ended at once, before a word or a file
-  EXPECT_EQ(contents(), before);
+  EXPECT_EQ(changed(before, contents()), std::vector<std::string>{});
 }

@@ -135,7 +135,7 @@ TEST_F(Settings, AFileThatCannotBeReadIsUsedAsDefaultsAndNeverWrittenOver) {
   const std::string mine = "0\r\n100\r\n50\r\n3\r\n0\r\n-1\r\n";
   ASSERT_TRUE(qmh::writefile(file(), mine));
   chmod(file().c_str(), 0);
-  qmh::handover(qmh::dir());
+  if (!qmh::handover(qmh::dir())) GTEST_SKIP() << "the ordinary user cannot reach " << qmh::dir();
   std::string path = file();
   int r = qmh::asuser([&] {
     testing::internal::CaptureStdout();

@@ -199,7 +199,7 @@ TEST(Files, AFileThatCannotBeReadIsToldFromAMissingOne) {
   // A file of mode 000, as a player's own account sees it.
   qmh::writefile(qmh::path("locked.ppp"), "secret");
   chmod(qmh::path("locked.ppp").c_str(), 0);
-  qmh::handover(qmh::dir());
+  if (!qmh::handover(qmh::dir())) GTEST_SKIP() << "the ordinary user cannot reach " << qmh::dir();
   int r = qmh::asuser([] {
     pf::File f = pf::openread(qmh::path("locked.ppp"));
     if (f != 0) return 1;

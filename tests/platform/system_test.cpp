@@ -69,11 +69,21 @@ TEST(System, LockFallsBackWhenTheRuntimeFolderCannotHoldIt) {
   EXPECT_EQ(WEXITSTATUS(status), 7);
   pf::test::releaseinstance("mj1");
 
+  // Neither folder can hold it: the game runs, and says so.
+  qmh::writefile(qmh::path("blocked"), "x");
+  setenv("XDG_DATA_HOME", qmh::path("blocked").c_str(), 1);
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(pf::singleinstance("mj1"));
+  std::string console = testing::internal::GetCapturedStdout();
+  EXPECT_NE(console.find("No single-instance lock"), std::string::npos) << console;
+  EXPECT_NE(console.find("mj1.lock"), std::string::npos) << console;
+  setenv("XDG_DATA_HOME", qmh::path("data").c_str(), 1);
+
   // A runtime folder the user cannot write in.
   fs::remove(qmh::path("run/mj1.lock"));
   fs::remove(qmh::path("data/mj1.lock"));
   fs::create_directories(qmh::path("data"));
-  qmh::handover(qmh::dir());
+  if (!qmh::handover(qmh::dir())) GTEST_SKIP() << "the ordinary user cannot reach " << qmh::dir();
   chmod(qmh::path("run").c_str(), 0500);
   int r = qmh::asuser([] {
     if (!pf::singleinstance("mj1")) return 1;
@@ -86,17 +96,6 @@ TEST(System, LockFallsBackWhenTheRuntimeFolderCannotHoldIt) {
   });
   EXPECT_EQ(r, 0);
   chmod(qmh::path("run").c_str(), 0700);
-
-  // Neither folder can hold it: the game runs, and says so.
-  qmh::writefile(qmh::path("blocked"), "x");
-  setenv("XDG_DATA_HOME", qmh::path("blocked").c_str(), 1);
-  fs::remove(qmh::path("run/mj1.lock"));
-  fs::create_directories(qmh::path("run/mj1.lock"));
-  testing::internal::CaptureStdout();
-  EXPECT_TRUE(pf::singleinstance("mj1"));
-  std::string console = testing::internal::GetCapturedStdout();
-  EXPECT_NE(console.find("No single-instance lock"), std::string::npos) << console;
-  EXPECT_NE(console.find("mj1.lock"), std::string::npos) << console;
 }
 
 TEST(System, SaveFolderBase) {

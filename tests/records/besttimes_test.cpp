@@ -157,7 +157,7 @@ TEST(BestTimes, AFileThatCannotBeReadIsNeverWrittenOver) {
   const std::string good = rt::bytes(file);
   const std::string p = qmh::path(file);
   chmod(p.c_str(), 0);
-  qmh::handover(qmh::dir());
+  if (!qmh::handover(qmh::dir())) GTEST_SKIP() << "the ordinary user cannot reach " << qmh::dir();
   int r = qmh::asuser([] {
     testing::internal::CaptureStdout();
     qm::loadbesttimes(0);

@@ -314,7 +314,7 @@ TEST(Profiles, AFileThatCannotBeReadIsNeverWrittenOver) {
 
   // As the player's own account meets it: a profile of mode 000.
   chmod(p.c_str(), 0);
-  qmh::handover(qmh::dir());
+  if (!qmh::handover(qmh::dir())) GTEST_SKIP() << "the ordinary user cannot reach " << qmh::dir();
   int r = qmh::asuser([] {
     testing::internal::CaptureStdout();
     qm::loadplayers(0);
