@@ -182,7 +182,7 @@ File openread(const std::string& path, int64_t limit) {
     int err = errno;
     return fail(err == ENOENT || err == ENOTDIR ? opennofile : openfailed, std::strerror(err));
   }
-  struct stat st;
+  struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     bool folder = S_ISDIR(st.st_mode);
     ::close(fd);
