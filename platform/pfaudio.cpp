@@ -29,6 +29,7 @@ struct SoundRec {
   std::vector<int16_t> pcm;  // stereo at 44100 Hz
   Mix_Chunk* chunk = nullptr;
   std::shared_ptr<const std::string> ogg;  // a sound played as a stream: its file
+  std::string packed;                      // an Ogg effect not played yet: its file
   int64_t frames = 0;                      // length at 44100 Hz
 };
 constexpr int64_t streamfrom = 10 * rate;  // Ogg sounds longer than this are streamed
@@ -91,6 +92,8 @@ void halt(int i) {
   if (device) Mix_HaltChannel(i);
 }
 
+void settle(struct SoundRec& r);
+
 Voice* channel(Channel c) {
   int i = (c & 0xFF) - 1;
   if (c <= 0 || i < 0 || i >= voices) return nullptr;
@@ -151,6 +154,7 @@ Channel newchannel(Sound s, bool paused) {
   ensureaudio();
   SoundRec* r = sound(s);
   if (!r) return 0;
+  settle(*r);
   int pick = -1;
   for (int i = 0; i < voices && pick < 0; ++i) {
     refresh(i);
@@ -255,6 +259,41 @@ bool decodewav(const std::string& bytes, std::vector<int16_t>& out) {
   return ok && !out.empty();
 }
 
+// The length of an Ogg Vorbis file from its last page's sample count and its first header's
+// rate, without decoding anything; 0 when the file does not say.
+int64_t oggestimate(const std::string& b) {
+  if (b.size() < 58 || b.compare(28, 7, "\x01vorbis", 7) != 0) return 0;
+  uint32_t hz = uint8_t(b[40]) | uint8_t(b[41]) << 8 | uint8_t(b[42]) << 16 | uint32_t(uint8_t(b[43])) << 24;
+  size_t at = b.rfind("OggS");
+  if (hz == 0 || at == std::string::npos || at + 14 > b.size()) return 0;
+  uint64_t granule = 0;
+  for (int i = 7; i >= 0; --i) granule = granule << 8 | uint8_t(b[at + 6 + i]);
+  if (granule > (uint64_t(1) << 40)) return 0;
+  return int64_t(granule * rate / hz);
+}
+
+// Is it an Ogg Vorbis file at all? Its headers are read, its sound is not decoded.
+bool oggvalid(const std::string& bytes) {
+  MemFile m{&bytes, 0};
+  OggVorbis_File vf;
+  ov_callbacks cb{memread, memseek, nullptr, memtell};
+  if (ov_test_callbacks(&m, &vf, nullptr, 0, cb) != 0) return false;
+  ov_clear(&vf);
+  return true;
+}
+
+// An effect is decoded the first time it plays: loading all of them stays quick, and one that
+// never plays stays small.
+void settle(SoundRec& r) {
+  if (r.packed.empty()) return;
+  std::string packed = std::move(r.packed);
+  r.packed = std::string();
+  if (!decodeogg(packed, r.pcm)) r.pcm.clear();
+  r.frames = int64_t(r.pcm.size() / 2);
+  if (device && !r.pcm.empty())
+    r.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(r.pcm.data()), Uint32(r.pcm.size() * 2));
+}
+
 void stopvoice(int i, Channel c, bool logit) {
   Voice& v = voice[i];
   halt(i);
@@ -316,10 +355,15 @@ Sound loadsound(const std::string& path, bool loop) {
   std::string bytes = detail::readwhole(path, ok);
   if (!ok || bytes.size() < 12) return 0;
   SoundRec rec;
-  int64_t streamed = bytes.compare(0, 4, "OggS") == 0 ? detail::streamlength(bytes) : 0;
+  bool isogg = bytes.compare(0, 4, "OggS") == 0;
+  int64_t estimate = isogg ? oggestimate(bytes) : 0;
+  int64_t streamed = estimate > streamfrom ? detail::streamlength(bytes) : 0;
   if (streamed > streamfrom) {
     rec.frames = streamed;
     rec.ogg = std::make_shared<const std::string>(std::move(bytes));
+  } else if (isogg && estimate > 0 && oggvalid(bytes)) {
+    rec.frames = estimate;
+    rec.packed = std::move(bytes);
   } else {
     if (bytes.compare(0, 4, "OggS") == 0) ok = decodeogg(bytes, rec.pcm);
     else if (bytes.compare(0, 4, "RIFF") == 0) ok = decodewav(bytes, rec.pcm);
@@ -329,7 +373,7 @@ Sound loadsound(const std::string& path, bool loop) {
   }
   rec.file = path;
   rec.loop = loop;
-  if (device && !rec.ogg) {
+  if (device && !rec.ogg && rec.packed.empty()) {
     rec.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(rec.pcm.data()), Uint32(rec.pcm.size() * 2));
     if (!rec.chunk) return 0;
   }
@@ -439,7 +483,7 @@ int64_t channelmixed(Channel c) {
 
 size_t soundmemory(Sound s) {
   const SoundRec* r = sound(s);
-  return !r ? 0 : r->ogg ? r->ogg->size() : r->pcm.size() * sizeof(int16_t);
+  return !r ? 0 : r->ogg ? r->ogg->size() : !r->packed.empty() ? r->packed.size() : r->pcm.size() * sizeof(int16_t);
 }
 
 bool decodesound(const std::string& path, bool streamed, int frames, std::vector<int16_t>& out) {

@@ -148,14 +148,20 @@ std::string title(const std::string& name, int ms) {
 }
 }  // namespace
 
-TEST(Audio, LongTitlesStreamTheSameSamplesAndHoldOnlyTheirFile) {
+TEST(Audio, TitlesStreamAndEffectsDecodeWhenFirstPlayed) {
   qmh::Session session;
   std::string music = title("music.ogg", 11000), effect = title("effect.ogg", 2000);
   pf::Sound m = pf::loadsound(music, true), e = pf::loadsound(effect, false);
   ASSERT_NE(m, 0);
   ASSERT_NE(e, 0);
   EXPECT_EQ(pf::test::soundmemory(m), qmh::readfile(music).size());  // kept compressed
-  EXPECT_EQ(pf::test::soundmemory(e), size_t(2 * 44100 * 2 * 2));    // decoded whole
+  EXPECT_EQ(pf::test::soundmemory(e), qmh::readfile(effect).size());  // until it first plays,
+  pf::Channel c = pf::playsound(e);
+  EXPECT_EQ(pf::test::soundmemory(e), size_t(2 * 44100 * 2 * 2));     // then decoded whole
+  qmh::run(99);
+  EXPECT_TRUE(pf::channelplaying(c));  // and as long as it is
+  qmh::run(2);
+  EXPECT_FALSE(pf::channelplaying(c));
 
   // Over the end of the title and into its second round: sample for sample the whole decode.
   std::vector<int16_t> whole, streamed;
