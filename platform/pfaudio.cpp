@@ -356,7 +356,7 @@ Sound loadsound(const std::string& path, bool loop) {
   if (!ok || bytes.size() < 12) return 0;
   SoundRec rec;
   bool isogg = bytes.compare(0, 4, "OggS") == 0;
-  int64_t estimate = isogg ? oggestimate(bytes) : 0;
+  int64_t estimate = isogg ? oggestimate(bytes) : bytes.compare(0, 4, "RIFF") == 0 ? detail::streamlength(bytes) : 0;
   int64_t streamed = estimate > streamfrom ? detail::streamlength(bytes) : 0;
   if (streamed > streamfrom) {
     rec.frames = streamed;
@@ -490,10 +490,11 @@ bool decodesound(const std::string& path, bool streamed, int frames, std::vector
   out.clear();
   bool ok;
   std::string bytes = detail::readwhole(path, ok);
-  if (!ok || bytes.compare(0, 4, "OggS") != 0) return false;
+  bool ogg = ok && bytes.compare(0, 4, "OggS") == 0, wav = ok && bytes.compare(0, 4, "RIFF") == 0;
+  if (!ogg && !wav) return false;
   if (streamed) return detail::streamdecode(std::make_shared<const std::string>(std::move(bytes)), true, frames, out);
   std::vector<int16_t> pcm;
-  if (!decodeogg(bytes, pcm)) return false;
+  if (!(ogg ? decodeogg(bytes, pcm) : decodewav(bytes, pcm))) return false;
   while (out.size() < size_t(frames) * 2)
     out.insert(out.end(), pcm.begin(), pcm.begin() + std::min(pcm.size(), size_t(frames) * 2 - out.size()));
   return true;

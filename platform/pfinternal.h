@@ -56,9 +56,9 @@ void audioupdate();                    // once a frame: silent voices advance wi
 void audioevent(const SDL_Event& e);
 void audioclose();
 
-// music streams (pfstream.cpp): long Ogg Vorbis sounds decoded while they play, mixed through
+// music streams (pfstream.cpp): long Ogg Vorbis and 16-bit WAV sounds decoded while they play, mixed through
 // SDL_mixer's music hook. Ids are 1..8, 0 is none.
-int64_t streamlength(const std::string& ogg);  // frames at 44100 Hz of a single-stream Ogg file, else 0
+int64_t streamlength(const std::string& file);  // frames at 44100 Hz of a 16-bit WAV or single-stream Ogg, else 0
 void streamhook();                             // installs the mixing hook once the device is open
 int streamstart(std::shared_ptr<const std::string> ogg, bool loop, float left, float right);
 void streamgains(int id, float left, float right);

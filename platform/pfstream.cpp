@@ -1,5 +1,5 @@
-// Long Ogg Vorbis sounds (the music titles) are not decoded whole: the compressed file stays in
-// memory and is decoded while it plays, in the mixer's own thread, a few milliseconds ahead of
+// Long sounds (the music titles, Ogg Vorbis or 16-bit WAV) are not decoded whole: the file stays
+// in memory and is decoded while it plays, in the mixer's own thread, a few milliseconds ahead of
 // the speakers. A title then costs its file size instead of ten megabytes, and starting one does
 // not stall the frame that starts it.
 #include <SDL.h>
@@ -38,12 +38,47 @@ int seekmem(void* src, ogg_int64_t off, int whence) {
   return 0;
 }
 long tellmem(void* src) { return long(static_cast<Reader*>(src)->pos); }
+
+uint32_t le(const std::string& b, size_t at, int n) {
+  uint32_t v = 0;
+  for (int i = n - 1; i >= 0; --i) v = v << 8 | uint8_t(b[at + i]);
+  return v;
+}
+
+// A plain 16-bit PCM WAV file: where its samples lie, and how they are laid out.
+struct Wav {
+  size_t data = 0, size = 0;
+  int channels = 0, hz = 0;
+};
+bool parsewav(const std::string& b, Wav& w) {
+  if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0) return false;
+  bool fmt = false;
+  for (size_t at = 12; at + 8 <= b.size();) {
+    uint32_t len = le(b, at + 4, 4);
+    size_t body = at + 8;
+    if (len > b.size() - body) len = uint32_t(b.size() - body);  // a cut file keeps what it has
+    if (b.compare(at, 4, "fmt ") == 0 && len >= 16) {
+      if (le(b, body, 2) != 1 || le(b, body + 14, 2) != 16) return false;  // only 16-bit PCM
+      w.channels = int(le(b, body + 2, 2));
+      w.hz = int(le(b, body + 4, 4));
+      fmt = true;
+    } else if (b.compare(at, 4, "data") == 0 && fmt) {
+      w.data = body;
+      w.size = len - len % (size_t(2) * std::max(1, w.channels));
+      return w.channels >= 1 && w.channels <= 8 && w.hz >= 1000 && w.hz <= 384000 && w.size > 0;
+    }
+    at = body + len + (len & 1);
+  }
+  return false;
+}
 }  // namespace
 
 struct Stream {
   Reader reader;
   OggVorbis_File vf;
   bool open = false;
+  Wav wav;  // set for a WAV file
+  size_t wavpos = 0;
   SDL_AudioStream* convert = nullptr;  // to 16-bit stereo at 44100 Hz
   bool loop = false;
   bool ended = false;   // the decoder is through (a title that does not loop)
@@ -90,7 +125,26 @@ struct Stream {
       }
       char pcm[8192];
       int link = 0;
-      long n = ov_read(&vf, pcm, sizeof pcm, 0, 2, 1, &link);
+      long n = 0;
+      if (wav.size) {
+        n = long(std::min(sizeof pcm, wav.size - wavpos));
+        std::memcpy(pcm, reader.data->data() + wav.data + wavpos, size_t(n));
+        wavpos += size_t(n);
+        if (n > 0) {
+          decoded += n / (2 * wav.channels);
+          if (SDL_AudioStreamPut(convert, pcm, int(n)) != 0) ended = true;
+          continue;
+        }
+        if (loop && decoded > 0) {
+          wavpos = 0;
+          decoded = 0;
+          continue;
+        }
+        SDL_AudioStreamFlush(convert);
+        ended = true;
+        continue;
+      }
+      n = ov_read(&vf, pcm, sizeof pcm, 0, 2, 1, &link);
       if (n == OV_HOLE) {
         ++holes;
         continue;
@@ -134,6 +188,14 @@ Stream* openstream(std::shared_ptr<const std::string> bytes, bool loop) {
   auto* s = new Stream;
   s->reader.data = std::move(bytes);
   s->loop = loop;
+  if (parsewav(*s->reader.data, s->wav)) {
+    s->convert = SDL_NewAudioStream(AUDIO_S16LSB, Uint8(s->wav.channels), s->wav.hz, AUDIO_S16SYS, 2, rate);
+    if (!s->convert) {
+      delete s;
+      return nullptr;
+    }
+    return s;
+  }
   ov_callbacks cb{readmem, seekmem, nullptr, tellmem};
   if (ov_open_callbacks(&s->reader, &s->vf, nullptr, 0, cb) != 0) {
     delete s;
@@ -155,6 +217,8 @@ Stream* openstream(std::shared_ptr<const std::string> bytes, bool loop) {
 }  // namespace
 
 int64_t streamlength(const std::string& bytes) {
+  Wav w;
+  if (parsewav(bytes, w)) return int64_t(w.size / (size_t(2) * w.channels)) * rate / w.hz;
   OggVorbis_File vf;
   Reader r;
   r.data = std::shared_ptr<const std::string>(&bytes, [](const std::string*) {});

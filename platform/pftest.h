@@ -52,7 +52,7 @@ bool readwindow(std::vector<uint8_t>& rgba, int& w, int& h);  // the scaled wind
 bool audiodevice();                               // true when a real device is open
 int64_t channelmixed(Channel c);                  // frames a streamed channel has mixed, else -1
 size_t soundmemory(Sound s);                      // bytes a loaded sound holds (PCM, or a streamed file)
-// The first frames of an Ogg Vorbis file, 16-bit stereo at 44100 Hz, looping: decoded whole and
+// The first frames of an Ogg Vorbis or WAV file, 16-bit stereo at 44100 Hz, looping: decoded whole and
 // repeated, or as the stream decodes it while it plays.
 bool decodesound(const std::string& path, bool streamed, int frames, std::vector<int16_t>& out);
 int liveimages();                                 // images currently loaded

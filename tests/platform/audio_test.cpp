@@ -163,16 +163,25 @@ TEST(Audio, TitlesStreamAndEffectsDecodeWhenFirstPlayed) {
   qmh::run(2);
   EXPECT_FALSE(pf::channelplaying(c));
 
-  // Over the end of the title and into its second round: sample for sample the whole decode.
-  std::vector<int16_t> whole, streamed;
-  const int frames = 44100 * 11 + 44100 / 2;
-  ASSERT_TRUE(pf::test::decodesound(music, false, frames, whole));
-  ASSERT_TRUE(pf::test::decodesound(music, true, frames, streamed));
-  ASSERT_EQ(whole.size(), size_t(frames) * 2);
-  ASSERT_EQ(streamed.size(), whole.size());
-  size_t diff = 0;
-  while (diff < whole.size() && whole[diff] == streamed[diff]) ++diff;
-  EXPECT_EQ(diff, whole.size()) << "first difference at frame " << diff / 2;
+  // A WAV title streams too.
+  std::vector<int16_t> pcm;
+  for (int i = 0; i < 44100 * 11; ++i) pcm.push_back(int16_t(i * 7)), pcm.push_back(int16_t(-i * 3));
+  qmh::writewav(qmh::path("win.wav"), pcm, 44100, 2);
+  pf::Sound w = pf::loadsound(qmh::path("win.wav"), true);
+  EXPECT_EQ(pf::test::soundmemory(w), qmh::readfile(qmh::path("win.wav")).size());
+
+  // Over the end of each title and into its second round: sample for sample the whole decode.
+  for (const std::string& file : {music, qmh::path("win.wav")}) {
+    std::vector<int16_t> whole, streamed;
+    const int frames = 44100 * 11 + 44100 / 2;
+    ASSERT_TRUE(pf::test::decodesound(file, false, frames, whole)) << file;
+    ASSERT_TRUE(pf::test::decodesound(file, true, frames, streamed)) << file;
+    ASSERT_EQ(whole.size(), size_t(frames) * 2) << file;
+    ASSERT_EQ(streamed.size(), whole.size()) << file;
+    size_t diff = 0;
+    while (diff < whole.size() && whole[diff] == streamed[diff]) ++diff;
+    EXPECT_EQ(diff, whole.size()) << file << ": first difference at frame " << diff / 2;
+  }
 
   // Without a device a streamed title lasts its length, like any sound.
   pf::Channel once = pf::playsound(pf::loadsound(music, false));
