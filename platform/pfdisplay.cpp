@@ -33,6 +33,7 @@ bool pointershown = true;
 std::vector<SDL_Rect> changed, sentrects;
 int path = test::presentauto;  // how the canvas reaches the screen (QM_PRESENT, or a test's choice)
 int sentframes = 0;
+int surfacew = -1, surfaceh = -1;  // the window surface's size at the last present
 
 bool makecanvas() {
   if (canvas) SDL_DestroyTexture(canvas);
@@ -155,9 +156,8 @@ bool showonsurface(bool whole, int64_t& pixels, bool& failed) {
     failed = true;
     return false;
   }
-  static int lastw = -1, lasth = -1;
-  if (surf->w != lastw || surf->h != lasth) whole = true;
-  lastw = surf->w, lasth = surf->h;
+  if (surf->w != surfacew || surf->h != surfaceh) whole = true;
+  surfacew = surf->w, surfaceh = surf->h;
   detail::statsphase(detail::statscompare);
   if (!detail::changedrects(changed, whole, pixels) && !whole) return false;
   detail::statsphase(detail::statsscale);
@@ -334,6 +334,7 @@ void displayclose() {
   droprenderer();
   if (win) SDL_DestroyWindow(win);
   win = nullptr;
+  surfacew = surfaceh = -1;
   detail::forgetshown();
 }
 
