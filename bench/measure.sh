@@ -177,8 +177,10 @@ runother() {
   mkdir -p "$home/run" && chmod 700 "$home/run"
   stats=
   t0=$(nowms)
+  local bus=()
+  command -v dbus-run-session >/dev/null && bus=(dbus-run-session --)  # desktop programs want a session bus
   HOME=$home XDG_RUNTIME_DIR=$home/run XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data \
-    dbus-run-session -- "$cmd" >"$home/out.txt" 2>&1 &
+    "${bus[@]}" "$cmd" >"$home/out.txt" 2>&1 &
   local runner=$! p=""
   for _ in $(seq 200); do p=$(pgrep -n -x "$cmd" -P "$(pgrep -d, -P $runner)" 2>/dev/null || pgrep -n -x "$cmd"); [ -n "$p" ] && break; sleep 0.02; done
   [ -n "$p" ] || { echo "$cmd: did not start"; kill $runner 2>/dev/null; return; }
