@@ -129,7 +129,8 @@ SDL_Rect destination(int w, int h) {
 
 // The graphics card's way: the changed rectangles go up into the canvas texture, which is drawn
 // scaled.
-bool showongpu(bool whole, int64_t& pixels) {
+bool showongpu(bool whole, bool fresh, int64_t& pixels) {
+  if (!whole && !fresh) return false;  // the very picture of the last present
   detail::statsphase(detail::statscompare);
   if (!detail::changedrects(changed, whole, pixels) && !whole) return false;
   detail::statsphase(detail::statsscale);
@@ -148,7 +149,7 @@ bool showongpu(bool whole, int64_t& pixels) {
 
 // The window surface's way: the changed rectangles are scaled into the surface here and only
 // they are sent to the screen. False when nothing changed or the window has no surface.
-bool showonsurface(bool whole, int64_t& pixels, bool& failed) {
+bool showonsurface(bool whole, bool fresh, int64_t& pixels, bool& failed) {
   failed = false;
   SDL_Surface* surf = SDL_GetWindowSurface(win);
   if (!surf || surf->format->BytesPerPixel != 4 || surf->format->Rmask != 0x00FF0000u ||
@@ -158,6 +159,7 @@ bool showonsurface(bool whole, int64_t& pixels, bool& failed) {
   }
   if (surf->w != surfacew || surf->h != surfaceh) whole = true;
   surfacew = surf->w, surfaceh = surf->h;
+  if (!whole && !fresh) return false;  // the very picture of the last present
   detail::statsphase(detail::statscompare);
   if (!detail::changedrects(changed, whole, pixels) && !whole) return false;
   detail::statsphase(detail::statsscale);
@@ -468,19 +470,20 @@ void movepointer(int cx, int cy) {
 
 bool present() {
   ++presents;
+  bool fresh = drawing && detail::finishframe();
   if (win && !lost && drawing) {
     int64_t pixels = 0;
     bool sent = false, whole = wholeframe;
     wholeframe = false;
     if (ren) {
-      sent = showongpu(whole, pixels);
+      sent = showongpu(whole, fresh, pixels);
       if (sent) {
         detail::statsphase(detail::statspresent);
         SDL_RenderPresent(ren);
       }
     } else {
       bool failed;
-      sent = showonsurface(whole, pixels, failed);
+      sent = showonsurface(whole, fresh, pixels, failed);
       if (failed) {
         // No surface to draw into after all: any renderer SDL has, or the display is lost.
         if (makerenderer() || anyrenderer()) wholeframe = true;
@@ -537,7 +540,7 @@ bool readwindow(std::vector<uint8_t>& rgba, int& w, int& h) {
     // The texture is brought up to date as a present would; the next present draws it again.
     int64_t pixels;
     if (!canvas) return false;
-    showongpu(true, pixels);
+    showongpu(true, true, pixels);
     SDL_GetRendererOutputSize(ren, &w, &h);
     return readback(rgba, w, h);
   }

@@ -35,6 +35,9 @@ int16_t drawnlo[canvash], drawnhi[canvash];
 // number at two presents means the same picture, and the present need not compare it.
 uint64_t signature = 0;
 bool signedframe = false;  // the canvas was cleared since the last present
+uint64_t lastsignature = 0;
+bool lastknown = false;    // the last present's picture was drawn from a clear and has a signature
+
 inline void sign(uint64_t v) { signature = (signature ^ v) * 0x100000001B3ull + (signature >> 29); }
 inline uint64_t bits(float f) {
   uint32_t u;
@@ -79,6 +82,20 @@ struct State {
   int mr = 0, mg = 0, mb = 0;
   bool autocentre = false;
 } st;
+
+// Draws are recorded and put on the canvas when it is needed: at the present, or when anything
+// reads the pixels or changes an image under a draw. A frame made of exactly the draws of the
+// last one is never put on the canvas at all, which still shows it.
+struct Draw {
+  Image image;  // a handle, not the record: loading more images may move the records
+  int frame;
+  float x, y;
+  State state;
+};
+std::vector<Draw> pending;
+bool pendingclear = false;  // a clear not yet done on the pixels
+bool flushedframe = false;  // pixels were touched since the last present
+void flush();
 
 ImageRec* image(Image h) {
   int idx = h & 0xFFFF;
@@ -531,9 +548,75 @@ void transformed(const Paint& p, const ImageRec& r, int ox, int oy, float x, flo
     fn(p, r, ox, oy, Span{&canvas[size_t(yy) * canvasw + x0 + i0], i1 - i0, fu, fv, fdu, fdv});
   }
 }
+
+// One recorded draw onto the canvas, with the drawing state it was made with.
+void rasterize(const Draw& d) {
+  const ImageRec* r = image(d.image);
+  if (!r) return;
+  int frame = d.frame;
+  float x = d.x, y = d.y;
+  State now = st;
+  st = d.state;
+  Paint p;
+  p.mode = st.blend;
+  p.cr = uint32_t(clamp255(st.r));
+  p.cg = uint32_t(clamp255(st.g));
+  p.cb = uint32_t(clamp255(st.b));
+  p.tint = p.cr != 255 || p.cg != 255 || p.cb != 255;
+  float a = st.alpha > 1 ? 1 : st.alpha;
+  p.am = st.blend == blendalpha || st.blend == blendlight ? uint32_t(clamp255(int(a * 255 + 0.5f))) : 255;
+  int ox, oy;
+  cellorigin(*r, frame, ox, oy);
+  if (st.sx == 1 && st.sy == 1 && st.rot == 0) {
+    // The canvas pixel whose centre lies in a cell pixel takes that pixel, as the overlap test has it.
+    int tx = int(std::ceil(x - r->hx - 0.5f)), ty = int(std::ceil(y - r->hy - 0.5f));
+    int x0 = std::max(st.cx0, tx), y0 = std::max(st.cy0, ty);
+    int x1 = std::min(st.cx1, tx + r->cellw), y1 = std::min(st.cy1, ty + r->cellh);
+    if (x0 < x1 && y0 < y1) {
+      drawn(x0, y0, x1, y1);
+      RowFn fn = choose<PickRow, RowFn>(p);
+      for (int yy = y0; yy < y1; ++yy)
+        fn(p, &r->px[size_t(oy + yy - ty) * r->packw + size_t(ox + x0 - tx)], &canvas[size_t(yy) * canvasw + x0],
+           x1 - x0);
+    }
+  } else {
+    transformed(p, *r, ox, oy, x, y);
+  }
+  st = now;
+}
+
+// The pixels catch up with the clear and the draws made since.
+void flush() {
+  if (!pendingclear && pending.empty()) return;
+  if (pendingclear) {
+    for (int y = 0; y < canvash; ++y) {
+      if (drawnhi[y] > drawnlo[y])
+        std::fill(canvas.begin() + y * canvasw + drawnlo[y], canvas.begin() + y * canvasw + drawnhi[y], 0xFF000000u);
+      drawnlo[y] = drawnhi[y] = 0;
+    }
+    pendingclear = false;
+  }
+  for (const Draw& d : pending) rasterize(d);
+  pending.clear();
+  flushedframe = true;
+}
 }  // namespace
 
 namespace detail {
+bool finishframe() {
+  bool same = signedframe && !flushedframe && lastknown && signature == lastsignature;
+  if (same) {
+    pending.clear();  // the canvas already holds exactly this picture
+    pendingclear = false;
+  } else {
+    flush();
+  }
+  lastknown = signedframe;
+  lastsignature = signature;
+  signedframe = flushedframe = false;
+  return !same;
+}
+
 bool decodepng(const std::string& bytes, int& w, int& h, std::string& rgba, bool& hasalpha) {
   png_image img;
   std::memset(&img, 0, sizeof img);
@@ -556,12 +639,9 @@ bool decodepng(const std::string& bytes, int& w, int& h, std::string& rgba, bool
   return true;
 }
 
-const uint32_t* canvaspixels() { return canvas.data(); }
-bool framesignature(uint64_t& sig) {
-  sig = signature;
-  bool whole = signedframe;
-  signedframe = false;
-  return whole;
+const uint32_t* canvaspixels() {
+  flush();
+  return canvas.data();
 }
 void drawnspans(const int16_t*& lo, const int16_t*& hi) {
   lo = drawnlo;
@@ -580,6 +660,7 @@ Image loadstrip(const std::string& path, int cellw, int cellh, int first, int co
 
 void freeimage(Image& img) {
   if (ImageRec* r = image(img)) {
+    flush();
     uint16_t gen = r->gen;
     *r = ImageRec();
     r->gen = gen;
@@ -591,6 +672,7 @@ void autocentre(bool on) { st.autocentre = on; }
 
 void centrehandle(Image img) {
   if (ImageRec* r = image(img)) {
+    flush();
     r->hx = float(r->cellw / 2);
     r->hy = float(r->cellh / 2);
   }
@@ -598,6 +680,7 @@ void centrehandle(Image img) {
 
 void sethandle(Image img, float hx, float hy) {
   if (ImageRec* r = image(img)) {
+    flush();
     r->hx = hx;
     r->hy = hy;
   }
@@ -662,11 +745,8 @@ void setviewport(int x, int y, int w, int h) {
 void clear() {
   detail::statsphase(detail::statscompose);  // a frame's drawing starts with its clear
   if (!detail::renderon()) return;
-  for (int y = 0; y < canvash; ++y) {
-    if (drawnhi[y] > drawnlo[y])
-      std::fill(canvas.begin() + y * canvasw + drawnlo[y], canvas.begin() + y * canvasw + drawnhi[y], 0xFF000000u);
-    drawnlo[y] = drawnhi[y] = 0;
-  }
+  pending.clear();  // nothing drawn before a clear can show
+  pendingclear = true;
   signature = 0x9E3779B97F4A7C15ull;
   signedframe = true;
 }
@@ -680,29 +760,7 @@ void drawimage(Image img, float x, float y, int frame) {
   if ((st.blend == blendalpha || st.blend == blendlight) && !(st.alpha > 0)) return;
   if (st.cx0 >= st.cx1 || st.cy0 >= st.cy1) return;
   signdraw(img, *r, frame, x, y);
-  Paint p;
-  p.mode = st.blend;
-  p.cr = uint32_t(clamp255(st.r));
-  p.cg = uint32_t(clamp255(st.g));
-  p.cb = uint32_t(clamp255(st.b));
-  p.tint = p.cr != 255 || p.cg != 255 || p.cb != 255;
-  float a = st.alpha > 1 ? 1 : st.alpha;
-  p.am = st.blend == blendalpha || st.blend == blendlight ? uint32_t(clamp255(int(a * 255 + 0.5f))) : 255;
-  int ox, oy;
-  cellorigin(*r, frame, ox, oy);
-  if (st.sx == 1 && st.sy == 1 && st.rot == 0) {
-    // The canvas pixel whose centre lies in a cell pixel takes that pixel, as the overlap test has it.
-    int tx = int(std::ceil(x - r->hx - 0.5f)), ty = int(std::ceil(y - r->hy - 0.5f));
-    int x0 = std::max(st.cx0, tx), y0 = std::max(st.cy0, ty);
-    int x1 = std::min(st.cx1, tx + r->cellw), y1 = std::min(st.cy1, ty + r->cellh);
-    if (x0 >= x1 || y0 >= y1) return;
-    drawn(x0, y0, x1, y1);
-    RowFn fn = choose<PickRow, RowFn>(p);
-    for (int yy = y0; yy < y1; ++yy)
-      fn(p, &r->px[size_t(oy + yy - ty) * r->packw + size_t(ox + x0 - tx)], &canvas[size_t(yy) * canvasw + x0], x1 - x0);
-    return;
-  }
-  transformed(p, *r, ox, oy, x, y);
+  pending.push_back(Draw{img, frame, x, y, st});
 }
 
 bool overlap(Image a, float ax, float ay, int aframe, Image b, float bx, float by, int bframe) {
@@ -749,6 +807,7 @@ bool overlap(Image a, float ax, float ay, int aframe, Image b, float bx, float b
 
 namespace test {
 bool readcanvas(std::vector<uint8_t>& rgba) {
+  flush();
   rgba.resize(canvas.size() * 4);
   for (size_t i = 0; i < canvas.size(); ++i) {
     uint32_t v = canvas[i];
@@ -758,6 +817,7 @@ bool readcanvas(std::vector<uint8_t>& rgba) {
   return true;
 }
 uint32_t canvaspixel(int x, int y) {
+  flush();
   if (x < 0 || y < 0 || x >= canvasw || y >= canvash) return 0;
   return canvas[size_t(y) * canvasw + x] & 0xFFFFFFu;
 }

@@ -43,12 +43,12 @@ void statsphase(int phase);                    // the phase that starts now
 void statsframe(bool sent, int64_t pixels);    // the frame's present is done
 
 // images (pfimage.cpp)
-const uint32_t* canvaspixels();        // 1024x768 ARGB, rows top to bottom
+const uint32_t* canvaspixels();        // 1024x768 ARGB, rows top to bottom, every draw on it
 // Per canvas row, the columns [lo, hi) drawn on since the last clear; black everywhere else.
 void drawnspans(const int16_t*& lo, const int16_t*& hi);
-// The signature of every draw since the last clear; false when the canvas was not cleared since
-// the last call (the picture then also holds older draws, and the signature says nothing).
-bool framesignature(uint64_t& sig);
+// At a present: puts the frame's draws on the canvas, unless they are exactly those of the last
+// present's frame, whose picture the canvas still holds; false then.
+bool finishframe();
 void defaultstate();
 
 // audio (pfaudio.cpp)

@@ -22,8 +22,6 @@ constexpr int tile = 32;  // changes are tracked in squares of this size
 constexpr int tilesx = canvasw / tile, tilesy = canvash / tile;
 std::vector<uint32_t> shown;  // the canvas as last sent to the screen
 int16_t shownlo[canvash], shownhi[canvash];  // its drawn columns per row; black elsewhere
-uint64_t shownsig = 0;  // the signature of its draws
-bool shownknown = false;
 
 // Smooth scaling tables for one output size: for every output column (row), the two canvas
 // columns (rows) it lies between and the weight of the second, 0..256.
@@ -129,13 +127,16 @@ void statsframe(bool sent, int64_t pixels) {
   ++stats.frames;
   stats.sent += sent;
   stats.pixels += pixels;
-  if (stats.frames % 250 == 0) writestats();
+  // Each block of 250 frames (5 seconds) is written on its own, so the file tells of the screen
+  // showing now and not of the loading before it.
+  if (stats.frames == 250) {
+    writestats();
+    stats.frames = stats.sent = stats.pixels = 0;
+    for (Phase& ph : stats.phase) ph = Phase();
+  }
 }
 
-void forgetshown() {
-  shown.clear();
-  shownknown = false;
-}
+void forgetshown() { shown.clear(); }
 
 bool changedrects(std::vector<SDL_Rect>& out, bool all, int64_t& pixels) {
   out.clear();
@@ -147,13 +148,6 @@ bool changedrects(std::vector<SDL_Rect>& out, bool all, int64_t& pixels) {
     shown.assign(cv, cv + size_t(canvasw) * canvash);
     all = true;
   }
-  // The same draws since a clear as at the last present: the same picture, nothing to compare.
-  uint64_t sig;
-  bool known = framesignature(sig);
-  bool same = known && shownknown && sig == shownsig;
-  shownknown = known;
-  shownsig = sig;
-  if (same && !all) return false;
   if (all) {
     std::memcpy(shown.data(), cv, shown.size() * 4);
     std::memcpy(shownlo, lo, sizeof shownlo);

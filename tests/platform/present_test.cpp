@@ -119,3 +119,60 @@ TEST(Present, ModeSwitchAndExposureSendTheWholePicture) {
   EXPECT_EQ(pf::test::framessent() - before, 1);
   pf::test::setpresentpath(pf::test::presentauto);
 }
+
+// Draws reach the pixels later than they are made; whatever happens in between, the picture is
+// the one made at the time of each draw.
+TEST(Present, EachDrawShowsAsItWasMade) {
+  pf::test::setpresentpath(pf::test::presentsurface);
+  qmh::Session s;
+  pf::Image red = square("red.png", 20, 255, 0, 0, 255);
+  struct Case {
+    const char* what;
+    std::function<void()> frame;
+    int x, y;
+    uint32_t want;
+  } cases[] = {
+      {"the image freed after its draw", [&] {
+         pf::Image once = square("once.png", 20, 0, 255, 0, 255);
+         pf::drawimage(once, 100, 100);
+         pf::freeimage(once);
+       }, 110, 110, 0x00FF00u},
+      {"many images loaded after the draw", [&] {
+         pf::drawimage(red, 100, 100);
+         std::vector<pf::Image> more;
+         for (int i = 0; i < 300; ++i) more.push_back(pf::loadimage(qmh::path("red.png")));
+         for (pf::Image& m : more) pf::freeimage(m);
+       }, 110, 110, 0xFF0000u},
+      {"the handle moved after the draw", [&] {
+         pf::drawimage(red, 100, 100);
+         pf::sethandle(red, 10, 10);
+         pf::drawimage(red, 300, 300);
+         pf::sethandle(red, 0, 0);
+       }, 119, 119, 0xFF0000u},
+      {"... and the second draw used the new handle", [&] {
+         pf::sethandle(red, 10, 10);
+         pf::drawimage(red, 300, 300);
+         pf::sethandle(red, 0, 0);
+       }, 291, 291, 0xFF0000u},
+      {"the state changed after the draw", [&] {
+         pf::setcolour(0, 0, 255);
+         pf::drawimage(red, 100, 100);  // tinted to black
+         pf::setcolour(255, 255, 255);
+         pf::setalpha(0.5f);
+         pf::drawimage(red, 110, 100);
+         pf::setalpha(1);
+       }, 105, 105, 0u},
+      {"read back in the middle of the frame", [&] {
+         pf::drawimage(red, 100, 100);
+         EXPECT_EQ(qmh::pixel(105, 105), 0xFF0000u);
+         pf::clear();
+         EXPECT_EQ(qmh::pixel(105, 105), 0u);
+       }, 105, 105, 0u},
+  };
+  for (const Case& c : cases) {
+    qmh::run(1, [&](int) { c.frame(); });
+    EXPECT_EQ(qmh::pixel(c.x, c.y), c.want) << c.what;
+    expectscreenshowscanvas(c.what);
+  }
+  pf::test::setpresentpath(pf::test::presentauto);
+}
