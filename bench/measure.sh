@@ -18,7 +18,8 @@
 # Scenes: start    the first seconds after start-up, as far as the screens let it get
 #         menu     the main menu with the pointer moving over its buttons (hover)
 #         static   the main menu with the pointer still, off the buttons
-#         level    a running level: clock ticking, power-up pulse, the pointer moving over tiles
+#         level    a running level: clock ticking, the four power-ups ready and pulsing (test
+#                  mode's F2), the pointer moving over tiles
 #         levels   ten more level starts, then peak memory again (no growth across visits)
 # Needs xvfb, xdotool and x11-utils.
 set -u
@@ -125,9 +126,19 @@ rungame() {
   sleep 6  # at least 250 frames, so the first statistics are written
   local first
   first=$(awk '/^first_frame_epoch_ms/ {printf "%.0f", $2}' "$stats" 2>/dev/null)
-  echo "quillmere: window on screen after $tw ms, first frame after $(( ${first:-0} > 0 ? first - t0 : -1 )) ms (${sw}x${sh}, $([ $windowmode = 1 ] && echo 800x600 window || echo full screen))"
+  echo "quillmere, first start: window on screen after $tw ms, first frame after $(( ${first:-0} > 0 ? first - t0 : -1 )) ms (${sw}x${sh}, $([ $windowmode = 1 ] && echo 800x600 window || echo full screen))"
   IFS=, read -ra list <<<"$scenes"
   for s in "${list[@]}"; do scene_$s || echo "$s: could not reach the scene"; done
+  kill $pid 2>/dev/null; wait $pid 2>/dev/null; pid=
+  # Once more on the same save folder: a start that finds its files (the first one writes them).
+  t0=$(nowms)
+  HOME=$home XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/run SDL_AUDIODRIVER=dummy QM_FRAMESTATS=$stats.2 \
+    "$build/quillmere" >"$home/out2.txt" 2>&1 &
+  pid=$!
+  waitwindow $pid >/dev/null && tw=$(( $(nowms) - t0 ))
+  sleep 3
+  first=$(awk '/^first_frame_epoch_ms/ {printf "%.0f", $2}' "$stats.2" 2>/dev/null)
+  echo "quillmere, second start: window on screen after $tw ms, first frame after $(( ${first:-0} > 0 ? first - t0 : -1 )) ms"
   kill $pid 2>/dev/null; wait $pid 2>/dev/null; pid=
 }
 
@@ -149,26 +160,34 @@ onmenu=0 onlevel=0
 tomenu() {
   [ $onmenu = 1 ] && return 0
   local i
-  for i in $(seq 40); do key space 0.25; done
+  # F3 held on a splash page switches the test mode on: F2 then readies the power-ups in a level.
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  xdotool keydown F3; sleep 2; xdotool keyup F3
+  for i in $(seq 36); do key space 0.25; done
   onmenu=1
 }
 tolevel() {
   [ $onlevel = 1 ] && return 0
   tomenu || return 1
-  # A new player and a new adventure: play, a name, then story 1 clicked through to level 1.
+  # A new player and a new adventure: play, a name, play again, then story 1 paged through to
+  # level 1 with its next button.
   click 186 250 0.8
   xdotool type --delay 60 "Bench"; key Return 1.5
-  click 186 250 1.5
+  click 186 250 3
   local i
-  for i in $(seq 12); do click 512 384 0.5; done
-  sleep 4  # the tiles come in and the start sign goes
+  for i in $(seq 10); do click 874 728 1.2; done
+  sleep 3
+  dismiss
+  xdotool keydown F2; sleep 0.3; xdotool keyup F2; sleep 1  # all four power-ups ready: their holders pulse
   onlevel=1
 }
+# The first level shows its instructions once: their OK button.
+dismiss() { click 512 624 1; point 700 400; sleep 3; }
 restartlevel() {
   # The pause menu's way out to the map, then the map's continue button back into the level.
   key Escape 0.8
-  click 512 470 2
-  click 512 700 4
+  click 512 484 3
+  click 512 700 5
 }
 
 runother() {

@@ -118,7 +118,10 @@ void statsphase(int phase) {
 void statsframe(bool sent, int64_t pixels) {
   if (!stats.on) return;
   statsphase(-1);
-  if (stats.firstframe < 0) stats.firstframe = clockms(CLOCK_REALTIME);
+  if (stats.firstframe < 0) {
+    stats.firstframe = clockms(CLOCK_REALTIME);
+    writestats();  // the time of the first frame is there at once
+  }
   // The first frames carry the start-up's loading; the split is of the frames after them.
   if (!stats.started) {
     stats.started = true;
