@@ -123,7 +123,10 @@ rungame() {
   pid=$!
   win=$(waitwindow $pid) || { echo "quillmere: no window"; cat "$home/out.txt"; return 1; }
   tw=$(( $(nowms) - t0 ))
-  sleep 6  # at least 250 frames, so the first statistics are written
+  # F3 held on a splash page switches the test mode on: F2 then readies the power-ups in a level.
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  xdotool keydown F3; sleep 2; xdotool keyup F3
+  sleep 4  # at least 250 frames, so the first statistics are written
   local first
   first=$(awk '/^first_frame_epoch_ms/ {printf "%.0f", $2}' "$stats" 2>/dev/null)
   echo "quillmere, first start: window on screen after $tw ms, first frame after $(( ${first:-0} > 0 ? first - t0 : -1 )) ms (${sw}x${sh}, $([ $windowmode = 1 ] && echo 800x600 window || echo full screen))"
@@ -160,9 +163,6 @@ onmenu=0 onlevel=0
 tomenu() {
   [ $onmenu = 1 ] && return 0
   local i
-  # F3 held on a splash page switches the test mode on: F2 then readies the power-ups in a level.
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  xdotool keydown F3; sleep 2; xdotool keyup F3
   for i in $(seq 36); do key space 0.25; done
   onmenu=1
 }

@@ -2,8 +2,8 @@
 // driver, so no X server time is in it): a menu-like scene of a full-screen background, buttons
 // and the pointer, presented unchanged, with the pointer moving, and changing whole (a fade), in
 // full screen (one to one) and in the 800 x 600 window (scaled). The composing of the scene is
-// measured on its own, so the present's share is the difference. Real figures under X come from
-// bench/measure.sh.
+// measured on its own, so the present's share is the difference (an unchanged frame is not even
+// composed). Real figures under X come from bench/measure.sh.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -68,8 +68,10 @@ BENCHMARK(Present)
 void ComposeOnly(benchmark::State& state) {
   setup(pf::dspfullscreen);
   int frame = 0;
-  for (auto _ : state) scene(++frame, int(state.range(0)));
-  benchmark::DoNotOptimize(qmh::pixel(0, 0));
+  for (auto _ : state) {
+    scene(++frame, int(state.range(0)));
+    benchmark::DoNotOptimize(qmh::pixel(0, 0));  // reading a pixel puts the draws on the canvas
+  }
 }
 BENCHMARK(ComposeOnly)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -66,6 +66,7 @@ struct ImageRec {
   int packw = 0, packh = 0;  // the packed picture: cells side by side with 1-pixel gaps
   std::vector<uint32_t> rgba;  // while loading: R, G, B, A bytes in memory order
   std::vector<uint32_t> px;    // the packed picture, ARGB; alpha >= 128 (the top bit) is solid
+  std::vector<uint8_t> rgb;    // instead of px for a large picture without a transparent pixel
   float hx = 0, hy = 0;
   bool filter = true;
 };
@@ -223,6 +224,16 @@ Image store(ImageRec&& rec) {
   }
   rec.px = std::move(rec.rgba);
   rec.rgba = std::vector<uint32_t>();
+  // Backgrounds and story pages are opaque: three bytes a pixel draw them just as well.
+  if (rec.count == 1 && rec.px.size() >= 65536 &&
+      std::all_of(rec.px.begin(), rec.px.end(), [](uint32_t v) { return v >= 0xFF000000u; })) {
+    rec.rgb.resize(rec.px.size() * 3);
+    for (size_t i = 0; i < rec.px.size(); ++i) {
+      uint32_t v = rec.px[i];
+      rec.rgb[i * 3] = uint8_t(v >> 16), rec.rgb[i * 3 + 1] = uint8_t(v >> 8), rec.rgb[i * 3 + 2] = uint8_t(v);
+    }
+    rec.px = std::vector<uint32_t>();
+  }
   if (st.autocentre) {
     rec.hx = float(rec.cellw / 2);
     rec.hy = float(rec.cellh / 2);
@@ -303,6 +314,27 @@ void cellorigin(const ImageRec& r, int frame, int& x, int& y) {
   y = 1 + (frame / r.cols) * (r.cellh + 1);
 }
 
+// n pixels of the packed picture from (x, y) as ARGB: in place, or unpacked into buf.
+const uint32_t* pixelrow(const ImageRec& r, int x, int y, int n, std::vector<uint32_t>& buf) {
+  size_t at = size_t(y) * r.packw + size_t(x);
+  if (r.rgb.empty()) return &r.px[at];
+  if (buf.size() < size_t(n)) buf.resize(size_t(n));
+  const uint8_t* q = &r.rgb[at * 3];
+  for (int i = 0; i < n; ++i, q += 3) buf[i] = 0xFF000000u | uint32_t(q[0]) << 16 | uint32_t(q[1]) << 8 | q[2];
+  return buf.data();
+}
+
+// Scaled and rotated draws sample anywhere in the picture: an opaque one gets its four bytes a
+// pixel back, for good.
+void unpack(ImageRec& r) {
+  if (r.rgb.empty()) return;
+  std::vector<uint32_t> buf;
+  r.px.resize(r.rgb.size() / 3);
+  const uint32_t* row = pixelrow(r, 0, 0, int(r.px.size()), buf);
+  std::copy(row, row + r.px.size(), r.px.begin());
+  r.rgb = std::vector<uint8_t>();
+}
+
 // Placement of an image cell under the current scale and rotation.
 struct Placement {
   const ImageRec* r;
@@ -315,7 +347,7 @@ struct Placement {
     double v = (-dx * s + dy * c) / sy + hy;
     if (u < 0 || v < 0 || u >= r->cellw || v >= r->cellh) return false;
     int iu = int(u), iv = int(v);
-    return (r->px[size_t(oy + iv) * r->packw + ox + iu] >> 31) != 0;
+    return !r->rgb.empty() || (r->px[size_t(oy + iv) * r->packw + ox + iu] >> 31) != 0;
   }
   void bounds(double& x0, double& y0, double& x1, double& y1) const {
     x0 = y0 = 1e30;
@@ -551,8 +583,9 @@ void transformed(const Paint& p, const ImageRec& r, int ox, int oy, float x, flo
 
 // One recorded draw onto the canvas, with the drawing state it was made with.
 void rasterize(const Draw& d) {
-  const ImageRec* r = image(d.image);
+  ImageRec* r = image(d.image);
   if (!r) return;
+  static std::vector<uint32_t> rowbuf;
   int frame = d.frame;
   float x = d.x, y = d.y;
   State now = st;
@@ -576,10 +609,10 @@ void rasterize(const Draw& d) {
       drawn(x0, y0, x1, y1);
       RowFn fn = choose<PickRow, RowFn>(p);
       for (int yy = y0; yy < y1; ++yy)
-        fn(p, &r->px[size_t(oy + yy - ty) * r->packw + size_t(ox + x0 - tx)], &canvas[size_t(yy) * canvasw + x0],
-           x1 - x0);
+        fn(p, pixelrow(*r, ox + x0 - tx, oy + yy - ty, x1 - x0, rowbuf), &canvas[size_t(yy) * canvasw + x0], x1 - x0);
     }
   } else {
+    unpack(*r);
     transformed(p, *r, ox, oy, x, y);
   }
   st = now;
@@ -781,9 +814,10 @@ bool overlap(Image a, float ax, float ay, int aframe, Image b, float bx, float b
     if (x0 >= x1 || y0 >= y1) return false;
     // Indexed from each row's first overlapping pixel: a row pointer shifted back by the
     // cell's position would point before the picture.
+    static std::vector<uint32_t> bufa, bufb;
     for (int y = y0; y < y1; ++y) {
-      const uint32_t* pa = ra->px.data() + (size_t(aoy + y - tay) * ra->packw + size_t(aox + x0 - tax));
-      const uint32_t* pb = rb->px.data() + (size_t(boy + y - tby) * rb->packw + size_t(box + x0 - tbx));
+      const uint32_t* pa = pixelrow(*ra, aox + x0 - tax, aoy + y - tay, x1 - x0, bufa);
+      const uint32_t* pb = pixelrow(*rb, box + x0 - tbx, boy + y - tby, x1 - x0, bufb);
       for (int x = 0; x < x1 - x0; ++x)
         if (pa[x] & pb[x] & 0x80000000u) return true;
     }
