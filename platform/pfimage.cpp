@@ -856,6 +856,10 @@ uint32_t canvaspixel(int x, int y) {
   return canvas[size_t(y) * canvasw + x] & 0xFFFFFFu;
 }
 void resetdrawstate() { detail::defaultstate(); }
+size_t imagememory(Image img) {
+  const ImageRec* r = image(img);
+  return r ? r->px.size() * 4 + r->rgb.size() : 0;
+}
 int liveimages() {
   int n = 0;
   for (const ImageRec& r : images) n += r.used;

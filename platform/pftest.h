@@ -56,6 +56,7 @@ size_t soundmemory(Sound s);                      // bytes a loaded sound holds 
 // repeated, or as the stream decodes it while it plays.
 bool decodesound(const std::string& path, bool streamed, int frames, std::vector<int16_t>& out);
 int liveimages();                                 // images currently loaded
+size_t imagememory(Image img);                    // bytes its picture takes
 int livechannels();                               // channels not yet ended or stopped
 // The same input as system events, through the system's event queue and the next pollinput().
 void sendkey(int vk, bool down);                  // 8, 9, 13, 27, 32, 112..115 as keyboard keys
