@@ -108,6 +108,12 @@ measure() {  # name: CPU share over the measuring time, peak and current memory,
   fi
 }
 
+# The program's own times of its window and first frame, from its statistics, after launch t0.
+since() {
+  awk -v t0=$2 '/^window_epoch_ms/ { w = $2 } /^first_frame_epoch_ms/ { f = $2 }
+    END { printf "window on screen after %d ms, first frame after %d ms", w - t0, f - t0 }' "$1" 2>/dev/null
+}
+
 # One run of the game: a fresh save folder, the settings of the mode asked for, the scenes.
 rungame() {
   local home=$tmp/game-$1 t0 tw
@@ -127,9 +133,7 @@ rungame() {
   xdotool windowfocus --sync "$win" 2>/dev/null
   xdotool keydown F3; sleep 2; xdotool keyup F3
   sleep 4  # at least 250 frames, so the first statistics are written
-  local first
-  first=$(awk '/^first_frame_epoch_ms/ {printf "%.0f", $2}' "$stats" 2>/dev/null)
-  echo "quillmere, first start: window on screen after $tw ms, first frame after $(( ${first:-0} > 0 ? first - t0 : -1 )) ms (${sw}x${sh}, $([ $windowmode = 1 ] && echo 800x600 window || echo full screen))"
+  echo "quillmere, first start: $(since "$stats" $t0) (${sw}x${sh}, $([ $windowmode = 1 ] && echo 800x600 window || echo full screen); seen by polling after $tw ms)"
   IFS=, read -ra list <<<"$scenes"
   for s in "${list[@]}"; do scene_$s || echo "$s: could not reach the scene"; done
   kill $pid 2>/dev/null; wait $pid 2>/dev/null; pid=
@@ -138,10 +142,8 @@ rungame() {
   HOME=$home XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/run SDL_AUDIODRIVER=dummy QM_FRAMESTATS=$stats.2 \
     "$build/quillmere" >"$home/out2.txt" 2>&1 &
   pid=$!
-  waitwindow $pid >/dev/null && tw=$(( $(nowms) - t0 ))
   sleep 3
-  first=$(awk '/^first_frame_epoch_ms/ {printf "%.0f", $2}' "$stats.2" 2>/dev/null)
-  echo "quillmere, second start: window on screen after $tw ms, first frame after $(( ${first:-0} > 0 ? first - t0 : -1 )) ms"
+  echo "quillmere, second start: $(since "$stats.2" $t0)"
   kill $pid 2>/dev/null; wait $pid 2>/dev/null; pid=
 }
 
@@ -218,7 +220,7 @@ reap() {
   local p
   fusermount3 -u "$1/doc" 2>/dev/null || fusermount -u "$1/doc" 2>/dev/null
   for p in /proc/[0-9]*; do
-    tr '\0' '\n' <"$p/environ" 2>/dev/null | grep -qxF "XDG_RUNTIME_DIR=$1" && kill "${p#/proc/}" 2>/dev/null
+    tr '\0' '\n' 2>/dev/null <"$p/environ" | grep -qxF "XDG_RUNTIME_DIR=$1" && kill "${p#/proc/}" 2>/dev/null
   done
   sleep 0.3
 }

@@ -390,6 +390,7 @@ bool opendisplay(int m) {
       return false;
     }
     wholeframe = true;
+    detail::statswindow();
     SDL_StartTextInput();
     SDL_ShowCursor(pointershown ? SDL_ENABLE : SDL_DISABLE);
     applyicon();

@@ -39,6 +39,7 @@ SDL_Rect scalecanvas(const SDL_Rect& dst, const SDL_Rect& src, uint32_t* pixels,
 // Per-frame cost split, written when QM_FRAMESTATS names a file.
 enum { statscompose = 0, statscompare, statsscale, statspresent, statsphases };
 void statsinit();
+void statswindow();                            // the window is on the screen
 void statsphase(int phase);                    // the phase that starts now
 void statsframe(bool sent, int64_t pixels);    // the frame's present is done
 

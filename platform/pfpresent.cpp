@@ -70,6 +70,7 @@ struct Stats {
   Phase phase[statsphases];
   double mark[2] = {0, 0};  // wall and process time at the last mark
   double firstframe = -1;   // the first present, on the real-time clock (ms since the epoch)
+  double window = -1;       // the window shown
   bool started = false;
 } stats;
 int current = -1;
@@ -86,8 +87,8 @@ void writestats() {
   if (!f) return;
   const char* names[statsphases] = {"compose", "compare", "scale", "present"};
   double n = double(stats.frames ? stats.frames : 1);
-  std::fprintf(f, "frames %lld\nsent %lld\nchanged_pixels_per_frame %.0f\nfirst_frame_epoch_ms %.1f\n",
-               (long long)stats.frames, (long long)stats.sent, double(stats.pixels) / n, stats.firstframe);
+  std::fprintf(f, "frames %lld\nsent %lld\nchanged_pixels_per_frame %.0f\nwindow_epoch_ms %.1f\nfirst_frame_epoch_ms %.1f\n",
+               (long long)stats.frames, (long long)stats.sent, double(stats.pixels) / n, stats.window, stats.firstframe);
   for (int i = 0; i < statsphases; ++i)
     std::fprintf(f, "%s_wall_ms %.4f\n%s_cpu_ms %.4f\n", names[i], stats.phase[i].wall / n, names[i],
                  stats.phase[i].cpu / n);
@@ -102,6 +103,10 @@ void statsinit() {
   done = true;
   stats.path = envstr("QM_FRAMESTATS");
   stats.on = !stats.path.empty();
+}
+
+void statswindow() {
+  if (stats.on && stats.window < 0) stats.window = clockms(CLOCK_REALTIME);
 }
 
 void statsphase(int phase) {
