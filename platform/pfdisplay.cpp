@@ -261,14 +261,66 @@ void desktop(int& x, int& y, int& w, int& h) {
   x = r.x, y = r.y, w = r.w, h = r.h;
 }
 
+// Does an X11 window manager run? Without one nobody answers a full-screen request (SDL then
+// waits a tenth of a second for the answer), and a borderless window the size of the screen is
+// all a full screen is. Other systems always have someone to ask.
+bool windowmanager() {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(win, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  void* x11lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!x11lib) return true;
+  using Atom = unsigned long;
+  auto internatom = reinterpret_cast<Atom (*)(void*, const char*, int)>(dlsym(x11lib, "XInternAtom"));
+  auto rootwindow = reinterpret_cast<unsigned long (*)(void*)>(dlsym(x11lib, "XDefaultRootWindow"));
+  auto property = reinterpret_cast<int (*)(void*, unsigned long, Atom, long, long, int, Atom, Atom*, int*,
+                                           unsigned long*, unsigned long*, unsigned char**)>(
+      dlsym(x11lib, "XGetWindowProperty"));
+  auto xfree = reinterpret_cast<int (*)(void*)>(dlsym(x11lib, "XFree"));
+  bool found = true;
+  if (internatom && rootwindow && property && xfree) {
+    void* dpy = info.info.x11.display;
+    Atom check = internatom(dpy, "_NET_SUPPORTING_WM_CHECK", 1);  // only if some client made it
+    found = false;
+    if (check != 0) {
+      Atom type = 0;
+      int format = 0;
+      unsigned long items = 0, after = 0;
+      unsigned char* data = nullptr;
+      const Atom xawindow = 33;
+      if (property(dpy, rootwindow(dpy), check, 0, 1, 0, xawindow, &type, &format, &items, &after, &data) == 0)
+        found = items == 1;
+      if (data) xfree(data);
+    }
+  }
+  dlclose(x11lib);
+  return found;
+}
+
+// Full screen: the desktop's full-screen state where a window manager gives it, else a
+// borderless window over the whole screen.
+bool fullscreenwindow() {
+  if (windowmanager()) return SDL_SetWindowFullscreen(win, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+  SDL_SetWindowBordered(win, SDL_FALSE);
+  return true;
+}
+
 bool makewindow(int m) {
   for (int attempt = 0; attempt < 2 && !win; ++attempt) {
     int tm = attempt == 0 ? m : dspwindow;  // a full screen that cannot open falls back to the window
-    Uint32 flags = SDL_WINDOW_SHOWN | (tm == dspfullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = windoww, h = windowh;
     if (tm == dspfullscreen) desktop(x, y, w, h);
+    // Made hidden, so that the full-screen way is chosen before the window is seen.
+    Uint32 flags = SDL_WINDOW_HIDDEN | (tm == dspfullscreen ? SDL_WINDOW_BORDERLESS : 0);
     win = SDL_CreateWindow(title.c_str(), x, y, w, h, flags);
-    if (win) mode = tm;
+    if (!win) continue;
+    if (tm == dspfullscreen && !fullscreenwindow()) {
+      SDL_DestroyWindow(win);
+      win = nullptr;
+      continue;
+    }
+    SDL_ShowWindow(win);
+    mode = tm;
   }
   return win != nullptr;
 }
@@ -402,9 +454,10 @@ bool opendisplay(int m) {
     desktop(x, y, w, h);
     SDL_SetWindowPosition(win, x, y);
     SDL_SetWindowSize(win, w, h);
-    if (SDL_SetWindowFullscreen(win, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return mode == dspfullscreen;
+    if (!fullscreenwindow()) return mode == dspfullscreen;
   } else {
     SDL_SetWindowFullscreen(win, 0);
+    SDL_SetWindowBordered(win, SDL_TRUE);
     SDL_SetWindowSize(win, windoww, windowh);
     SDL_SetWindowPosition(win, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
