@@ -21,6 +21,7 @@
 #         level    a running level: clock ticking, the four power-ups ready and pulsing (test
 #                  mode's F2), the pointer moving over tiles
 #         levels   ten more level starts, then peak memory again (no growth across visits)
+#         map      the adventure map (not among the default scenes)
 # Needs xvfb, xdotool and x11-utils.
 set -u
 export PATH="$PATH:/usr/games"
@@ -155,8 +156,18 @@ scene_levels() {
   tolevel || return 1
   local i
   for i in $(seq 10); do restartlevel || return 1; done
-  sleep 2
+  xdotool keydown F2; sleep 0.3; xdotool keyup F2; sleep 1
+  hover 400,300 520,330 640,360 560,420; sleep 2
   measure "level after 10 more starts"
+  stophover
+}
+scene_map() {
+  tolevel || return 1
+  click 80 730 1.2
+  click 512 478 4
+  measure "adventure map"
+  click 630 730 4
+  dismiss
 }
 
 # Screen flow. The splash pages and the loading screen react to keys only; the menu is up once
@@ -186,10 +197,12 @@ tolevel() {
 # The first level shows its instructions once: their OK button.
 dismiss() { click 512 624 1; point 700 400; sleep 3; }
 restartlevel() {
-  # The pause menu's way out to the map, then the map's continue button back into the level.
-  key Escape 0.8
-  click 512 484 3
-  click 512 700 5
+  # The level's menu button, the game menu's way to the map, the map's continue button back into
+  # the level, and its instructions closed again.
+  click 80 730 1.2
+  click 512 478 3
+  click 630 730 4
+  dismiss
 }
 
 runother() {

@@ -87,13 +87,24 @@ struct State {
 // Draws are recorded and put on the canvas when it is needed: at the present, or when anything
 // reads the pixels or changes an image under a draw. A frame made of exactly the draws of the
 // last one is never put on the canvas at all, which still shows it.
+struct Area {  // a part of the canvas, [x0, x1) x [y0, y1)
+  int x0 = 0, y0 = 0, x1 = canvasw, y1 = canvash;
+};
 struct Draw {
   Image image;  // a handle, not the record: loading more images may move the records
   int frame;
-  float x, y;
+  float x, y, hx, hy;
   State state;
+  Area area;  // every pixel it may touch
 };
+// The draws since the last clear; the first `done` of them are on the canvas already.
 std::vector<Draw> pending;
+size_t done = 0;
+std::vector<Draw> shownlist;  // the draws of the picture the canvas holds after the last present
+std::vector<Area> damage;     // what the last present redrew, when it redrew only that
+bool damaged = false;
+bool partialredraws = true;   // tests switch the partial redraws off to compare
+int partials = 0;
 bool pendingclear = false;  // a clear not yet done on the pixels
 bool flushedframe = false;  // pixels were touched since the last present
 void flush();
@@ -540,7 +551,11 @@ struct PickNearest {
 
 // Scaled, mirrored or rotated: every canvas pixel centre inside the placed cell is mapped back
 // into the cell (nearest pixel, or a smooth blend of four for filtered images).
-void transformed(const Paint& p, const ImageRec& r, int ox, int oy, float x, float y) {
+// The part of the canvas a redraw may touch: every pixel inside it comes out exactly as in a
+// draw of the whole, since each row and pixel is worked out from the draw's own placement.
+using Box = Area;
+
+void transformed(const Paint& p, const ImageRec& r, int ox, int oy, float x, float y, const Box& lim) {
   double rad = double(st.rot) * M_PI / 180.0, c = std::cos(rad), s = std::sin(rad);
   double sx = st.sx, sy = st.sy, hx = r.hx, hy = r.hy;
   Placement pl{&r, ox, oy, x, y, hx, hy, sx, sy, c, s};
@@ -549,14 +564,16 @@ void transformed(const Paint& p, const ImageRec& r, int ox, int oy, float x, flo
   int x0 = int(std::max<double>(st.cx0, std::floor(bx0))), y0 = int(std::max<double>(st.cy0, std::floor(by0)));
   int x1 = int(std::min<double>(st.cx1, std::ceil(bx1))), y1 = int(std::min<double>(st.cy1, std::ceil(by1)));
   if (x0 >= x1 || y0 >= y1) return;
-  drawn(x0, y0, x1, y1);
+  int ry0 = std::max(y0, lim.y0), ry1 = std::min(y1, lim.y1), rx0 = std::max(x0, lim.x0), rx1 = std::min(x1, lim.x1);
+  if (rx0 >= rx1 || ry0 >= ry1) return;
+  drawn(rx0, ry0, rx1, ry1);
   // u = (dx c + dy s) / sx + hx, v = (-dx s + dy c) / sy + hy, dx and dy from the draw position.
   double dudx = c / sx, dudy = s / sx, dvdx = -s / sy, dvdy = c / sy;
   const int w = r.cellw, h = r.cellh;
   constexpr double one = 65536.0;
   const int64_t fdu = int64_t(std::llround(dudx * one)), fdv = int64_t(std::llround(dvdx * one));
   SpanFn fn = r.filter ? choose<PickSmooth, SpanFn>(p) : choose<PickNearest, SpanFn>(p);
-  for (int yy = y0; yy < y1; ++yy) {
+  for (int yy = ry0; yy < ry1; ++yy) {
     double dy = yy + 0.5 - y;
     double dx = x0 + 0.5 - x;
     double u0 = dx * dudx + dy * dudy + hx, v0 = dx * dvdx + dy * dvdy + hy;
@@ -577,12 +594,30 @@ void transformed(const Paint& p, const ImageRec& r, int ox, int oy, float x, flo
     if (hi <= lo) continue;
     int i0 = int(lo), i1 = int(hi);
     int64_t fu = int64_t(std::llround((u0 + i0 * dudx) * one)), fv = int64_t(std::llround((v0 + i0 * dvdx) * one));
-    fn(p, r, ox, oy, Span{&canvas[size_t(yy) * canvasw + x0 + i0], i1 - i0, fu, fv, fdu, fdv});
+    // Inside the redrawn part only: stepped on from the row's own start, as a whole draw steps.
+    int a = std::max(i0, rx0 - x0), b = std::min(i1, rx1 - x0);
+    if (a >= b) continue;
+    fu += int64_t(a - i0) * fdu, fv += int64_t(a - i0) * fdv;
+    fn(p, r, ox, oy, Span{&canvas[size_t(yy) * canvasw + x0 + a], b - a, fu, fv, fdu, fdv});
   }
 }
 
+// Every canvas pixel a draw of r at (x, y) with the current state may touch.
+Area footprint(const ImageRec& r, float x, float y) {
+  if (st.sx == 1 && st.sy == 1 && st.rot == 0) {
+    int tx = int(std::ceil(x - r.hx - 0.5f)), ty = int(std::ceil(y - r.hy - 0.5f));
+    return Area{std::max(st.cx0, tx), std::max(st.cy0, ty), std::min(st.cx1, tx + r.cellw), std::min(st.cy1, ty + r.cellh)};
+  }
+  double rad = double(st.rot) * M_PI / 180.0;
+  Placement pl{&r, 0, 0, x, y, r.hx, r.hy, st.sx, st.sy, std::cos(rad), std::sin(rad)};
+  double bx0, by0, bx1, by1;
+  pl.bounds(bx0, by0, bx1, by1);
+  return Area{int(std::max<double>(st.cx0, std::floor(bx0))), int(std::max<double>(st.cy0, std::floor(by0))),
+              int(std::min<double>(st.cx1, std::ceil(bx1))), int(std::min<double>(st.cy1, std::ceil(by1)))};
+}
+
 // One recorded draw onto the canvas, with the drawing state it was made with.
-void rasterize(const Draw& d) {
+void rasterize(const Draw& d, const Box& lim = Box()) {
   ImageRec* r = image(d.image);
   if (!r) return;
   static std::vector<uint32_t> rowbuf;
@@ -605,6 +640,7 @@ void rasterize(const Draw& d) {
     int tx = int(std::ceil(x - r->hx - 0.5f)), ty = int(std::ceil(y - r->hy - 0.5f));
     int x0 = std::max(st.cx0, tx), y0 = std::max(st.cy0, ty);
     int x1 = std::min(st.cx1, tx + r->cellw), y1 = std::min(st.cy1, ty + r->cellh);
+    x0 = std::max(x0, lim.x0), y0 = std::max(y0, lim.y0), x1 = std::min(x1, lim.x1), y1 = std::min(y1, lim.y1);
     if (x0 < x1 && y0 < y1) {
       drawn(x0, y0, x1, y1);
       RowFn fn = choose<PickRow, RowFn>(p);
@@ -613,7 +649,7 @@ void rasterize(const Draw& d) {
     }
   } else {
     unpack(*r);
-    transformed(p, *r, ox, oy, x, y);
+    transformed(p, *r, ox, oy, x, y, lim);
   }
   st = now;
 }
@@ -629,25 +665,114 @@ void flush() {
     }
     pendingclear = false;
   }
-  for (const Draw& d : pending) rasterize(d);
-  pending.clear();
+  for (; done < pending.size(); ++done) rasterize(pending[done]);
   flushedframe = true;
+}
+
+bool samedraw(const Draw& a, const Draw& b) {
+  const State &s = a.state, &t = b.state;
+  return a.image == b.image && a.frame == b.frame && bits(a.x) == bits(b.x) && bits(a.y) == bits(b.y) &&
+         bits(a.hx) == bits(b.hx) && bits(a.hy) == bits(b.hy) && s.blend == t.blend && bits(s.alpha) == bits(t.alpha) &&
+         s.r == t.r && s.g == t.g && s.b == t.b && bits(s.sx) == bits(t.sx) && bits(s.sy) == bits(t.sy) &&
+         bits(s.rot) == bits(t.rot) && s.cx0 == t.cx0 && s.cy0 == t.cy0 && s.cx1 == t.cx1 && s.cy1 == t.cy1;
+}
+
+// The last picture's draws against this one's, in order: a pixel that none of the draws found
+// only in one of them touches is made by the same draws in the same order, so it stays as it
+// is. Only the squares that such draws touch are drawn again, each from black. False when that
+// would be most of the canvas anyway.
+constexpr int square = 32, squaresx = canvasw / square, squaresy = canvash / square;
+bool redrawchanged() {
+  bool marked[squaresy][squaresx];
+  std::memset(marked, 0, sizeof marked);
+  int count = 0;
+  auto mark = [&](const Draw& d) {
+    const Area& a = d.area;
+    if (a.x0 >= a.x1 || a.y0 >= a.y1) return;
+    for (int ty = a.y0 / square; ty <= (a.y1 - 1) / square; ++ty)
+      for (int tx = a.x0 / square; tx <= (a.x1 - 1) / square; ++tx)
+        if (!marked[ty][tx]) marked[ty][tx] = true, ++count;
+  };
+  const std::vector<Draw>&old = shownlist, &now = pending;
+  size_t i = 0, j = 0;
+  while (i < old.size() || j < now.size()) {
+    if (i < old.size() && j < now.size() && samedraw(old[i], now[j])) {
+      ++i, ++j;
+      continue;
+    }
+    bool synced = false;
+    for (size_t k = 1; k <= 8 && !synced; ++k) {
+      if (i < old.size() && j + k < now.size() && samedraw(old[i], now[j + k])) {
+        for (size_t m = j; m < j + k; ++m) mark(now[m]);  // drawn anew
+        j += k, synced = true;
+      } else if (j < now.size() && i + k < old.size() && samedraw(old[i + k], now[j])) {
+        for (size_t m = i; m < i + k; ++m) mark(old[m]);  // drawn no more
+        i += k, synced = true;
+      }
+    }
+    if (!synced) {
+      if (i < old.size()) mark(old[i++]);
+      if (j < now.size()) mark(now[j++]);
+    }
+    if (count * 10 > squaresx * squaresy * 6) return false;
+  }
+  damage.clear();
+  for (int ty = 0; ty < squaresy; ++ty)
+    for (int tx = 0; tx < squaresx;) {
+      if (!marked[ty][tx]) {
+        ++tx;
+        continue;
+      }
+      int end = tx;
+      while (end < squaresx && marked[ty][end]) ++end;
+      Area r{tx * square, ty * square, end * square, (ty + 1) * square};
+      bool merged = false;
+      for (Area& o : damage)
+        if (o.x0 == r.x0 && o.x1 == r.x1 && o.y1 == r.y0) {
+          o.y1 = r.y1;
+          merged = true;
+          break;
+        }
+      if (!merged) damage.push_back(r);
+      tx = end;
+    }
+  for (const Area& r : damage) {
+    for (int y = r.y0; y < r.y1; ++y) std::fill(&canvas[size_t(y) * canvasw + r.x0], &canvas[size_t(y) * canvasw + r.x1], 0xFF000000u);
+    for (const Draw& d : now)
+      if (d.area.x0 < r.x1 && r.x0 < d.area.x1 && d.area.y0 < r.y1 && r.y0 < d.area.y1) rasterize(d, r);
+  }
+  return true;
 }
 }  // namespace
 
 namespace detail {
 bool finishframe() {
-  bool same = signedframe && !flushedframe && lastknown && signature == lastsignature;
+  bool known = signedframe && !flushedframe && lastknown;
+  bool same = known && signature == lastsignature;
+  damaged = false;
   if (same) {
     pending.clear();  // the canvas already holds exactly this picture
-    pendingclear = false;
+  } else if (known && partialredraws && redrawchanged()) {
+    damaged = true;
+    ++partials;
   } else {
     flush();
   }
+  if (!same) std::swap(shownlist, pending);
+  pending.clear();
+  done = 0;
+  pendingclear = false;
   lastknown = signedframe;
   lastsignature = signature;
   signedframe = flushedframe = false;
   return !same;
+}
+
+bool redrawn(std::vector<int>& areas) {
+  areas.clear();
+  if (!damaged) return false;
+  for (const Area& a : damage) areas.insert(areas.end(), {a.x0, a.y0, a.x1, a.y1});
+  return true;
 }
 
 bool decodepng(const std::string& bytes, int& w, int& h, std::string& rgba, bool& hasalpha) {
@@ -779,6 +904,7 @@ void clear() {
   detail::statsphase(detail::statscompose);  // a frame's drawing starts with its clear
   if (!detail::renderon()) return;
   pending.clear();  // nothing drawn before a clear can show
+  done = 0;
   pendingclear = true;
   signature = 0x9E3779B97F4A7C15ull;
   signedframe = true;
@@ -793,7 +919,7 @@ void drawimage(Image img, float x, float y, int frame) {
   if ((st.blend == blendalpha || st.blend == blendlight) && !(st.alpha > 0)) return;
   if (st.cx0 >= st.cx1 || st.cy0 >= st.cy1) return;
   signdraw(img, *r, frame, x, y);
-  pending.push_back(Draw{img, frame, x, y, st});
+  pending.push_back(Draw{img, frame, x, y, r->hx, r->hy, st, footprint(*r, x, y)});
 }
 
 bool overlap(Image a, float ax, float ay, int aframe, Image b, float bx, float by, int bframe) {
@@ -856,6 +982,8 @@ uint32_t canvaspixel(int x, int y) {
   return canvas[size_t(y) * canvasw + x] & 0xFFFFFFu;
 }
 void resetdrawstate() { detail::defaultstate(); }
+void setpartialredraws(bool on) { partialredraws = on; }
+int partialredrawsdone() { return partials; }
 size_t imagememory(Image img) {
   const ImageRec* r = image(img);
   return r ? r->px.size() * 4 + r->rgb.size() : 0;

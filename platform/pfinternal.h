@@ -50,6 +50,9 @@ void drawnspans(const int16_t*& lo, const int16_t*& hi);
 // At a present: puts the frame's draws on the canvas, unless they are exactly those of the last
 // present's frame, whose picture the canvas still holds; false then.
 bool finishframe();
+// After finishframe: when it drew only parts of the canvas anew, those parts as x0, y0, x1, y1
+// quadruples (nothing else changed); false when it drew the whole.
+bool redrawn(std::vector<int>& areas);
 void defaultstate();
 
 // audio (pfaudio.cpp)

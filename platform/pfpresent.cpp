@@ -166,6 +166,23 @@ bool changedrects(std::vector<SDL_Rect>& out, bool all, int64_t& pixels) {
   }
   bool dirty[tilesy][tilesx];
   std::memset(dirty, 0, sizeof dirty);
+  static std::vector<int> areas;
+  if (redrawn(areas)) {
+    // Only the parts drawn anew can differ.
+    for (size_t k = 0; k + 3 < areas.size(); k += 4) {
+      int x0 = areas[k], y0 = areas[k + 1], x1 = areas[k + 2], y1 = areas[k + 3];
+      for (int y = y0; y < y1; ++y) {
+        const uint32_t* a = cv + size_t(y) * canvasw;
+        uint32_t* b = shown.data() + size_t(y) * canvasw;
+        if (std::memcmp(a + x0, b + x0, size_t(x1 - x0) * 4) == 0) continue;
+        for (int t = x0 / tile; t * tile < x1; ++t)
+          if (!dirty[y / tile][t] && std::memcmp(a + t * tile, b + t * tile, tile * 4) != 0) dirty[y / tile][t] = true;
+        std::memcpy(b + x0, a + x0, size_t(x1 - x0) * 4);
+      }
+    }
+    std::memcpy(shownlo, lo, sizeof shownlo);
+    std::memcpy(shownhi, hi, sizeof shownhi);
+  } else
   for (int y = 0; y < canvash; ++y) {
     // Outside what was drawn now and what was drawn then, both pictures are black.
     int x0 = canvasw, x1 = 0;

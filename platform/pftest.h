@@ -57,6 +57,9 @@ size_t soundmemory(Sound s);                      // bytes a loaded sound holds 
 bool decodesound(const std::string& path, bool streamed, int frames, std::vector<int16_t>& out);
 int liveimages();                                 // images currently loaded
 size_t imagememory(Image img);                    // bytes its picture takes
+// A present draws again only what differs from the last frame's draws; off, it draws it all.
+void setpartialredraws(bool on);
+int partialredrawsdone();                         // presents that drew only parts anew
 int livechannels();                               // channels not yet ended or stopped
 // The same input as system events, through the system's event queue and the next pollinput().
 void sendkey(int vk, bool down);                  // 8, 9, 13, 27, 32, 112..115 as keyboard keys

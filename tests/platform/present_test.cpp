@@ -176,3 +176,84 @@ TEST(Present, EachDrawShowsAsItWasMade) {
   }
   pf::test::setpresentpath(pf::test::presentauto);
 }
+
+// Frames that change a little from one to the next, as screens do: sprites moving, coming and
+// going, fading, turning, tinted, clipped, half off the canvas. Drawing only what changed must
+// give the very canvas that drawing everything does, frame by frame.
+TEST(Present, PartialRedrawsGiveTheCanvasOfWholeOnes) {
+  pf::test::setpresentpath(pf::test::presentsurface);
+  qmh::Session s;
+  std::vector<uint8_t> disc(40 * 40 * 4);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) {
+      uint8_t* q = &disc[(size_t(y) * 40 + x) * 4];
+      int d = (x - 20) * (x - 20) + (y - 20) * (y - 20);
+      q[0] = uint8_t(x * 6), q[1] = uint8_t(y * 6), q[2] = 200, q[3] = uint8_t(d < 400 ? 255 - d / 2 : 0);
+    }
+  qmh::writepng(qmh::path("disc.png"), 40, 40, disc, true);
+  pf::Image bg = square("bg.png", 300, 40, 90, 60, 255);
+  pf::autocentre(true);
+  pf::Image sprite = pf::loadimage(qmh::path("disc.png"));
+  pf::autocentre(false);
+  pf::Image crisp = pf::loadimage(qmh::path("disc.png"), pf::imgmask);  // no smoothing
+
+  auto scene = [&](int f) {
+    pf::setblend(pf::blendsolid);
+    pf::setcolour(f % 20 < 17 ? 255 : 200, 255, 255);  // a fade now and then
+    for (int i = 0; i < 4; ++i) pf::drawimage(bg, float(i * 300 - 100), float(i * 200));
+    pf::setcolour(255, 255, 255);
+    pf::setblend(pf::blendalpha);
+    for (int i = 0; i < 30; ++i) {
+      if (i == (f / 3) % 30 || i == (f / 5 + 7) % 30) continue;  // sprites come and go
+      bool moving = i % 3 == 0;
+      float x = float((i * 37) % 700 + 40) + (moving ? float(f % 13) * 1.5f : 0);
+      float y = float((i * 71) % 500 + 20) + (moving ? float(f % 7) : 0);
+      if (i % 10 == 9) x = -15, y = float(i * 20);  // half off the canvas
+      pf::setalpha(i % 8 == 0 ? 0.3f + float(f % 10) * 0.07f : 1);
+      pf::setblend(i % 6 == 5 ? pf::blendlight : pf::blendalpha);
+      if (i % 4 == 1) {
+        pf::setrotation(i % 8 == 1 ? float(f * 9 + i) : 30.0f);  // turning, or turned and still
+        pf::setscale(1.2f, i % 8 == 1 ? 0.7f + float(f % 5) * 0.1f : 0.9f);
+      }
+      if (i % 11 == 0) pf::setviewport(100, 100, 700, 500);
+      pf::drawimage(i % 2 ? sprite : crisp, x, y, 0);
+      pf::setviewport(0, 0, 1024, 768);
+      pf::setrotation(0);
+      pf::setscale(1, 1);
+    }
+    pf::setalpha(1);
+    pf::setblend(pf::blendalpha);
+    // A turned sprite that stays, a small one moving over its right half, and one that comes
+    // and goes on its own.
+    pf::setrotation(30);
+    pf::setscale(1.4f, 1.1f);
+    pf::drawimage(sprite, 520, 640);
+    pf::setrotation(0);
+    pf::setscale(0.3f, 0.3f);
+    pf::drawimage(crisp, float(540 + f % 4), 640);
+    pf::setscale(1, 1);
+    if (f % 8 < 4) pf::drawimage(sprite, 900, 700);
+    pf::drawimage(crisp, 960, 700);
+  };
+  const int frames = 60;
+  std::vector<std::vector<uint8_t>> partial, whole;
+  int before = pf::test::partialredrawsdone();
+  for (int f = 0; f < frames; ++f) {
+    qmh::run(1, [&](int) { scene(f / 2); });  // every change stays for two frames
+    partial.push_back(qmh::canvas());
+  }
+  EXPECT_GT(pf::test::partialredrawsdone() - before, frames / 4);  // the partial way was taken
+  pf::test::setpartialredraws(false);
+  for (int f = 0; f < frames; ++f) {
+    qmh::run(1, [&](int) { scene(f / 2); });
+    whole.push_back(qmh::canvas());
+  }
+  pf::test::setpartialredraws(true);
+  for (int f = 0; f < frames; ++f) {
+    size_t i = 0;
+    while (i < partial[f].size() && partial[f][i] == whole[f][i]) ++i;
+    ASSERT_EQ(i, partial[f].size()) << "frame " << f << ": first difference at " << i / 4 % 1024 << ", "
+                                    << i / 4 / 1024;
+  }
+  pf::test::setpresentpath(pf::test::presentauto);
+}
