@@ -184,15 +184,17 @@ bool takeprofile(int i, const std::string& b) {
   };
   for (const Field& fd : fields) fd.v[i] = next(fd.lo, fd.hi);
   for (int t = 1; t <= trophies; ++t) playertrophyrun[i][t] = next(INT_MIN, INT_MAX);
+  // The saved board is taken as it stands: the resume checks it against the level's layout and
+  // deals fresh when a value is out of place, which a clamp would hide.
   for (int j = 1; j <= boardslots; ++j) {
-    playermja[i][j] = next(0, 28);
-    playermjx[i][j] = next(-1, 1023);
-    playermjy[i][j] = next(-1, 767);
+    playermja[i][j] = next(INT_MIN, INT_MAX);
+    playermjx[i][j] = next(INT_MIN, INT_MAX);
+    playermjy[i][j] = next(INT_MIN, INT_MAX);
   }
-  playermover1[i] = next(0, boardslots);
-  playermover2[i] = next(0, boardslots);
-  playeraltmover1[i] = next(0, boardslots);
-  playeraltmover2[i] = next(0, boardslots);
+  playermover1[i] = next(INT_MIN, INT_MAX);
+  playermover2[i] = next(INT_MIN, INT_MAX);
+  playeraltmover1[i] = next(INT_MIN, INT_MAX);
+  playeraltmover2[i] = next(INT_MIN, INT_MAX);
   for (int p = 1; p <= pusollstored; ++p) playerpusoll[i][p] = next(0, 90);
   player[i] = trimtext(fromlatin1(b.substr(fixedbytes, namebytes)));
   return true;
@@ -277,15 +279,9 @@ void saveplayer(int i) {
   }
   if (show == 12 && level >= 1 && level <= 200 && leveltype[level] == mahjongg && winrun == 0 &&
       loserun == 0) {
-    for (int j = 1; j <= boardslots; ++j) {
-      playermja[i][j] = mja[j];
-      playermjx[i][j] = mjx[j];
-      playermjy[i][j] = mjy[j];
-    }
-    playermover1[i] = mover1;
-    playermover2[i] = mover2;
-    playeraltmover1[i] = altmover1;
-    playeraltmover2[i] = altmover2;
+    // Stored as if the running flight, undo or re-deal had finished.
+    mjsaveboard(playermja[i], playermjx[i], playermjy[i], playermover1[i], playermover2[i], playeraltmover1[i],
+                playeraltmover2[i]);
   }
   writeprofile(i);
 }
