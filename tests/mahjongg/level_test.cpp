@@ -121,6 +121,47 @@ TEST_F(Level, APopUpOrAPauseHoldsTheLevelAndEscapeOpensThePauseMenu) {
   qmh::key(qmh::frame() + 1, 27, 5);
   lvt::frames(6);
   EXPECT_EQ(ingameshow, popingame);
+  ingame = ingameshow = 0;
+  page = 0;
+  lvt::clickat(942, 737);
+  EXPECT_EQ(ingameshow, popinstructions) << "the help button opens the instructions";
+  EXPECT_EQ(page, 1);
+}
+
+TEST_F(Level, ALevelLeftAndResumedComesBackAsItWasSaved) {
+  lvt::untilgamerun(160);
+  auto p = lvt::freepair();
+  int x, y;
+  ASSERT_TRUE(lvt::hoverpoint(p.first, x, y));
+  lvt::clickat(x, y);
+  ASSERT_TRUE(lvt::hoverpoint(p.second, x, y));
+  lvt::clickat(x, y);
+  ASSERT_EQ(mjmoving, 1);
+  lvt::frames(100);
+  const int saved = points, clock = playertime[1];
+  ASSERT_EQ(saved, 40);
+  // Left through the pause menu mid-flight of a second pair: the save stores it as parked.
+  auto q = lvt::freepair();
+  ASSERT_TRUE(lvt::hoverpoint(q.first, x, y));
+  lvt::clickat(x, y);
+  ASSERT_TRUE(lvt::hoverpoint(q.second, x, y));
+  lvt::clickat(x, y);
+  ASSERT_EQ(mjmoving, 1);
+  saveplayer(1);
+  EXPECT_EQ(adload[1], 1);
+  const int expected = points;
+  show = menu;
+  loadplayers(0);
+  ASSERT_EQ(adload[1], 1);
+  // The menu's resume: the same level through the fader.
+  fadeout(game, 0, 0);
+  ASSERT_TRUE(lvt::until([] { return show == game && fade == in; }, 40));
+  EXPECT_EQ(points, expected) << "the level's points come back";
+  EXPECT_EQ(playertime[1], clock);
+  EXPECT_EQ(remainanz, 60);
+  EXPECT_EQ(altmover1, q.first) << "the pair that flew is parked and can be taken back";
+  EXPECT_LE(mjx[p.first], -1) << "the older pair is gone";
+  EXPECT_EQ(adload[1], 0);
 }
 
 TEST_F(Level, FirstTryOfLevelOneOpensTheInstructionsOnFrame35) {
