@@ -108,3 +108,35 @@ inline int frames(int n) {
 inline std::string settingsfile() { return qmh::readfile(qm::userpath + "settings.txt"); }
 
 }  // namespace sf
+
+namespace sf {
+// A left click at (x, y) in the next frame, then `after` more frames.
+inline void clickat(int x, int y, int after = 1) {
+  qmh::click(qmh::frame() + 1, x, y);
+  frames(1 + after);
+}
+
+// The pan each played sound got, in order: (file, pan). Settings made in the frame of the play
+// are part of its log entry.
+inline std::vector<std::pair<std::string, float>> playedpans() {
+  std::vector<std::pair<std::string, float>> out;
+  for (const auto& e : qmh::sounds()) {
+    if (e.op != pf::test::soundplay) continue;
+    out.emplace_back(e.file.substr(e.file.rfind('/') + 1), e.pan);
+  }
+  return out;
+}
+
+// The menu as the loading screen hands it over, with the effect sounds loaded.
+class Menu : public Front {
+ protected:
+  void SetUp() override {
+    Front::SetUp();
+    qm::initsound();
+    qm::show = qm::loadd;
+    qm::instmenu();
+    frames(20);  // the pointer is held in place while it fades in after the loading screen
+    qmh::clearsounds();
+  }
+};
+}  // namespace sf
