@@ -201,8 +201,7 @@ TEST_F(Menu, TheManagerListsThePlayersByScore) {
   EXPECT_EQ(entry[1], 2);
   EXPECT_EQ(entry[2], 3);
   EXPECT_EQ(entry[3], 1);
-  sf::clickat(400, 250 + 30 * 1 - 30 + 10);  // the second row: slot 3
-  sf::clickat(400, 219 + 30 * 2 + 10);
+  sf::clickat(400, 219 + 30 * 2 + 10);  // the second row: slot 3
   EXPECT_EQ(aktplayer, 3);
 }
 
