@@ -125,3 +125,20 @@ TEST_F(Loading, F3AnywhereSwitchesTheTestModeOn) {
   sf::frames(2);
   EXPECT_EQ(cheatenabled, 1);
 }
+
+// A close request on the loading screen saves the settings, but its question is never shown:
+// the menu starts with no pop-up.
+TEST_F(Loading, ACloseRequestHereSavesTheSettingsButShowsNoQuestion) {
+  sf::frames(50);
+  const uint32_t before = qmh::pixel(100, 100);
+  soundlaut = 77;
+  qmh::closewindow(qmh::frame() + 1);
+  sf::frames(1);
+  EXPECT_EQ(sf::settingsfile(), "1\r\n280\r\n77\r\n-1\r\n0\r\n1\r\n");
+  sf::frames(10);
+  EXPECT_EQ(qmh::pixel(100, 100), before);  // no dimmer over this screen
+  while (show == loadd) sf::frames(1);
+  EXPECT_EQ(ingame, 0);
+  sf::frames(1);
+  EXPECT_EQ(ingameshow, 0);
+}

@@ -167,3 +167,22 @@ TEST_F(Menu, TheWindowsCloseRequestAsksAndSavesOnlyTheSettings) {
   EXPECT_EQ(sf::settingsfile(), "1\r\n280\r\n123\r\n3\r\n0\r\n1\r\n");
   EXPECT_EQ(qmh::readfile(userpath + "players3.ppp"), profile);
 }
+
+TEST_F(Menu, F1ShowsTheFrameRateOnlyInTheTestMode) {
+  auto corner = [] {
+    std::vector<uint32_t> px;
+    for (int y = 60; y < 100; ++y)
+      for (int x = 45; x < 130; ++x) px.push_back(qmh::pixel(x, y));
+    return px;
+  };
+  sf::frames(60);
+  const auto plain = corner();
+  for (int cheat : {0, 1}) {
+    SCOPED_TRACE(cheat);
+    cheatenabled = cheat;
+    qmh::key(qmh::frame() + 1, 112, 2);
+    sf::frames(1);
+    EXPECT_EQ(corner() != plain, cheat == 1);
+    sf::frames(2);
+  }
+}
