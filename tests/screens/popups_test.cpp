@@ -214,6 +214,7 @@ TEST_F(Menu, ResumeContinuesOnTheMapOrStartsAfresh) {
   level = 0;
   sf::clickat(186, 250, 20);
   ASSERT_EQ(ingameshow, popresume);
+  qmh::savecanvas("resume.png");
   sf::clickat(602, 544, 0);
   EXPECT_EQ(fadeshow, adventuremap);
   EXPECT_EQ(level, 23);
@@ -280,6 +281,7 @@ class Pause : public sf::Front {
 }  // namespace
 
 TEST_F(Pause, OptionsShowInTheSameFrameWithoutFadeOrSound) {
+  qmh::savecanvas("pause.png");
   qmh::click(qmh::frame() + 1, 512, 344);
   levelframes(1);
   EXPECT_EQ(ingameshow, popoptions);
