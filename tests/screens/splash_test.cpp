@@ -169,3 +169,13 @@ TEST_F(Splash, HoldingF3SwitchesTheTestModeOnForGood) {
   EXPECT_EQ(show, loadd);
   EXPECT_EQ(cheatenabled, 1);
 }
+
+// Blanks and dots after a file name are no part of it, as the system that wrote these files
+// treats names; the value itself stays as written.
+TEST_F(Splash, TrailingBlanksAndDotsAfterAPictureNameAreDropped) {
+  Branding b("file one.png .\ntime 5\n;---\nfile two.png\ntime 5\n", {"one.png", "two.png"});
+  instzuvo(1);
+  EXPECT_EQ(logopath[1], u"one.png .");
+  EXPECT_NE(introimage[1], 0);
+  EXPECT_NE(introimage[2], 0);
+}
