@@ -60,6 +60,7 @@ TEST_F(Loading, EachLoaderRunsOnItsFrame) {
   };
   introimage[1] = pf::loadimage("data/UI/cursor.png");
   int lastimages = 0;
+  pf::Image kept[3] = {};
   for (int run = 1; run <= 280; ++run) {
     sf::frames(1);
     for (const Stage& s : stages) {
@@ -74,7 +75,15 @@ TEST_F(Loading, EachLoaderRunsOnItsFrame) {
       EXPECT_EQ(pf::test::liveimages(), lastimages) << run;
     }
     lastimages = pf::test::liveimages();
+    if (run == 115) {
+      kept[0] = ddblack;
+      kept[1] = ddmjstone[1][1];
+      kept[2] = ddminipopup;
+    }
   }
+  EXPECT_EQ(ddblack, kept[0]);
+  EXPECT_EQ(ddmjstone[1][1], kept[1]);
+  EXPECT_EQ(ddminipopup, kept[2]);
 }
 
 TEST_F(Loading, FadesStayDarkAndTheMenuFollowsAfterFrame296) {
