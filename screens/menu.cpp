@@ -43,12 +43,12 @@ void loadinto(pf::Image& h, const std::string& file, bool centred) {
 }
 
 // Without a current player the play and players buttons start a new one in the lowest free
-// slot the manager would also offer; a named slot is never handed out, so its profile cannot be
-// overwritten by the new name. With no free slot left the manager lets the player choose.
+// slot the manager would also offer; a slot holding a profile is never handed out, so the new
+// name cannot overwrite it. With no free slot left the manager lets the player choose.
 void startfirstplayer() {
   int h = 0;
   for (int s = 1; s <= 12 && h == 0; ++s)
-    if (player[s].empty()) h = s;
+    if (slotfree(s)) h = s;
   if (h == 0) {
     pop(popmanager);
     return;

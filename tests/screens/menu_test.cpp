@@ -93,22 +93,25 @@ TEST_F(Menu, PlayStartsResumesOrCreatesByTheCurrentPlayer) {
 }
 
 // A named slot 1 without a current player (a lost settings file) is not handed to the new
-// player: the new name goes to the lowest free slot and slot 1 keeps its profile.
+// player, nor is a slot whose name is gone but whose progress is not: the new name goes to the
+// lowest free slot and the others keep their profiles.
 TEST_F(Menu, AFirstPlayerTakesTheLowestFreeSlot) {
   noplayer();
   player[1] = u"Bo";
   playerpoints[1] = 4321;
   saveplayer(1);
+  adlevel[2] = 9;
   const std::string before = qmh::readfile(userpath + "players1.ppp");
   sf::clickat(584, 720);  // players, with no current player
   EXPECT_EQ(ingameshow, popnewplayer);
-  EXPECT_EQ(aktplayer, 2);
+  EXPECT_EQ(aktplayer, 3);
+  EXPECT_EQ(adlevel[2], 9);
   EXPECT_EQ(player[1], u"Bo");
   sf::frames(20);
   qmh::type(qmh::frame() + 1, u"Cy\r");
   sf::frames(4);
-  EXPECT_EQ(player[2], u"Cy");
-  EXPECT_EQ(aktplayer, 2);
+  EXPECT_EQ(player[3], u"Cy");
+  EXPECT_EQ(aktplayer, 3);
   EXPECT_EQ(qmh::readfile(userpath + "players1.ppp"), before);
   EXPECT_EQ(playerpoints[1], 4321);
 }
