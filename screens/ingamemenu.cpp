@@ -1,5 +1,7 @@
 #include "screens/ingamemenu.h"
 
+#include "screens/instructions.h"
+
 namespace qm {
 int layer = 0;
 int ingame = 0;
@@ -27,11 +29,4 @@ void showingamem() {}
 void credits() {}
 
 void ingameoptions() {}
-
-void showinstructions() {}
-void showpopswapmatch3help() {}
-void drawneuner(int, int, int, int, int, int, int, int, int, int, int, int, int, int, int, int, int,
-                int, int, int, int, int, int, int, int, int, int, int, int, int, int, int, int, int,
-                int, int, int, int, int, int, int, int) {
-}
 }  // namespace qm
