@@ -205,7 +205,7 @@ void deletemapstuff_dynamic() {
 void showmapstage() {
   const float a0 = pf::alpha();
   const int s = seite < 1 ? 1 : seite > 6 ? 6 : seite;
-  const int me_ = me();
+  const int pl = me();
   const int p = nextlevel();
   pf::setscale(1, 1);
   pf::drawimage(ddmappopup2, 515, 407);
@@ -226,12 +226,12 @@ void showmapstage() {
     // Only a fully open pop-up takes the click.
     if (hovered && fireleft == 1 && a0 > 0.95f) {
       PlayS(soundlaypart, 512);
-      if (adload[me_] > 0 && adlevel[me_] != i) {
-        adload[me_] = 0;
-        playertime[me_] = 0;
-        playertrialsad[me_] = 1;
+      if (adload[pl] > 0 && adlevel[pl] != i) {
+        adload[pl] = 0;
+        playertime[pl] = 0;
+        playertrialsad[pl] = 1;
       }
-      adlevel[me_] = i;
+      adlevel[pl] = i;
       level = i;
       fadeout(game, 0, 0);
     }
