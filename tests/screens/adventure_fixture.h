@@ -124,6 +124,7 @@ class Adventure : public ::testing::Test {
     qm::aktplayer = me;
     setprogress(1, 1);
     qm::fullscreen = 1;
+    qm::playercursor = -1;  // no game pointer drawn over the pictures the tests read
     qm::mouseok = 1;
     qm::pause = -1;
     qm::SuspendedEvent = 0;
