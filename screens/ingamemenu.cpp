@@ -8,6 +8,7 @@
 #include "mahjongg/game.h"
 #include "records/gamestuff.h"
 #include "records/playerstuff.h"
+#include "screens/instructions.h"
 #include "screens/map.h"
 #include "screens/menu.h"
 #include "text/buttons.h"
@@ -228,10 +229,4 @@ void ingameoptions() {
   }
 }
 
-void showinstructions() {}
-void showpopswapmatch3help() {}
-void drawneuner(int, int, int, int, int, int, int, int, int, int, int, int, int, int, int, int, int,
-                int, int, int, int, int, int, int, int, int, int, int, int, int, int, int, int, int,
-                int, int, int, int, int, int, int, int) {
-}
 }  // namespace qm
