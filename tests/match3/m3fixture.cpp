@@ -145,6 +145,11 @@ void frames(int n) {
   qmh::run(n, [](int) { levelframe(true); }, false);
 }
 
+void clickat(int c, int r, int button) {
+  qmh::click(qmh::frame() + 1, cx(c), cy(r), button);
+  frames(2);
+}
+
 std::vector<int> soundsplayed() {
   std::vector<int> r;
   for (const auto& e : qmh::played()) {

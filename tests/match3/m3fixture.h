@@ -41,6 +41,10 @@ void levelframe(bool poll = true);
 // Runs n level frames through the harness (input scheduled with qmh::click etc. reaches them).
 void frames(int n);
 
+// A click (button 1 left, 2 right) on the item place (c, r): pressed for the next frame and
+// released for the one after; both frames are run.
+void clickat(int c, int r, int button = 1);
+
 // Slots of the sounds played since the log was last cleared, in order.
 std::vector<int> soundsplayed();
 
