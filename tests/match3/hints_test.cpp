@@ -24,10 +24,14 @@ class Hints : public ::testing::Test {
  protected:
   qmh::Session session;
   void SetUp() override {
+    pf::test::setrender(false);  // long idle stretches: the pixels do not matter
     m3t::begin();
     pf::seedrand(3);
   }
-  void TearDown() override { m3t::end(); }
+  void TearDown() override {
+    m3t::end();
+    pf::test::setrender(true);
+  }
   void start(const Rows& board, const Rows& k) {
     m3t::useboard(board);
     swapmatch3run = 17;

@@ -45,6 +45,11 @@ void frames(int n);
 // released for the one after; both frames are run.
 void clickat(int c, int r, int button = 1);
 
+// A player who wants the moss gone: once nothing falls, right-clicks the group of three or more
+// that covers the most moss, else a bomb, else any group, else swaps two items into a row.
+// Schedules its clicks from the next frame on and returns the frames they need (0: it waits).
+int botmove();
+
 // Slots of the sounds played since the log was last cleared, in order.
 std::vector<int> soundsplayed();
 
