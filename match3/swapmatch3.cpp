@@ -780,16 +780,21 @@ void showswapmatch3() {
         if (shuffling != 0) swapmatch3run = 0;
       }
     }
-    pf::setalpha(alh);
-    pf::setscale(1.0f, 1.1f);
-    pf::drawimage(ddpopupmedium, 512, 384);
-    pf::setscale(1, 1);
-    textout(tt_text[251], 512, 174, 3, 6);
-    textout(tt_text[252], 512, 224, 3, 7);
-    textout(tt_text[253], 512, 254, 3, 7);
-    if (swapmatch3run > 0 && swapmatch3win < 20) playmatch3(alh);
-    pf::setalpha(alh);
-    if (butt3(512, 584, 3, 1, tt_text[254]) == 3) pop(popswapmatch3help);
+    // While it waits for the re-deal the faded-out pop-up is left out, so that its unseen help
+    // button cannot be pressed over the mahjong board.
+    bool waiting = swapmatch3run > 0 && swapmatch3win >= 20;
+    if (!waiting) {
+      pf::setalpha(alh);
+      pf::setscale(1.0f, 1.1f);
+      pf::drawimage(ddpopupmedium, 512, 384);
+      pf::setscale(1, 1);
+      textout(tt_text[251], 512, 174, 3, 6);
+      textout(tt_text[252], 512, 224, 3, 7);
+      textout(tt_text[253], 512, 254, 3, 7);
+      if (swapmatch3run > 0) playmatch3(alh);
+      pf::setalpha(alh);
+      if (butt3(512, 584, 3, 1, tt_text[254]) == 3) pop(popswapmatch3help);
+    }
   }
   pf::setalpha(al);
 }

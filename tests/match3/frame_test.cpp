@@ -13,6 +13,7 @@
 #include "mahjongg/mahjongg.h"
 #include "match3/swapmatch3.h"
 #include "records/playerstuff.h"
+#include "screens/ingamemenu.h"
 
 using namespace qm;
 using m3t::cx;
@@ -86,12 +87,24 @@ TEST_F(MiniGame, ARefusedReDealHappensAsSoonAsTheBoardTakesIt) {
   m3t::frames(30);
   EXPECT_EQ(shuffling, 0);
   EXPECT_GT(swapmatch3run, 0);
+  qmh::click(qmh::frame() + 1, 512, 584);  // where the faded help button was
+  m3t::frames(2);
+  EXPECT_EQ(ingameshow, 0);
   undoing = 0;
   m3t::frames(1);
   EXPECT_EQ(shuffling, 1);
   EXPECT_EQ(swapmatch3run, 0);
   m3t::frames(3);
   EXPECT_EQ(shuffles(), 1);
+}
+
+TEST_F(MiniGame, TheHelpButtonOpensTheHelpPopUp) {
+  start();
+  m3t::frames(20);
+  qmh::click(qmh::frame() + 1, 512, 584);
+  m3t::frames(2);
+  EXPECT_EQ(ingameshow, popswapmatch3help);
+  EXPECT_EQ(mosscount, 1);  // the board below is untouched
 }
 
 TEST_F(MiniGame, TheWinWaitsForThePauseToEnd) {

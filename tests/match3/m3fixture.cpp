@@ -17,6 +17,7 @@
 #include "records/playerstuff.h"
 #include "screens/ingamemenu.h"
 #include "screens/menu.h"
+#include "text/buttons.h"
 
 namespace m3t {
 using namespace qm;
@@ -33,6 +34,8 @@ void begin() {
   loadswapmatch3stuff();
   ddcoll = pf::loadimage("data/UI/coll.png");
   pf::sethandle(ddcoll, 0, 0);
+  ddbutt3[3] = pf::loadimage("data/UI/button3.png");
+  pf::centrehandle(ddbutt3[3]);
   for (pf::Sound& s : sound) s = 0;
   for (int n : slots) {
     std::string f = qmh::path("s" + std::to_string(n) + ".wav");
@@ -62,6 +65,7 @@ void resetlevel() {
   anzitems[1] = anzmoss[1] = 0;
   mouseok = 1;
   fullscreen = 1;
+  fade = 1;
   fadecolor = 256;
   wholeglow = -521;
   nixdo = 0;

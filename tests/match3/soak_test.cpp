@@ -12,6 +12,7 @@
 #include "m3fixture.h"
 #include "mahjongg/game.h"
 #include "match3/swapmatch3.h"
+#include "screens/ingamemenu.h"
 
 using namespace qm;
 
@@ -72,6 +73,8 @@ TEST_P(Soak, RandomPlayKeepsEverySlotInRange) {
     }
     for (int k = 0; k < 4; ++k) {
       m3t::frames(1);
+      // A click below the board can land on the help button; the player closes its pop-up.
+      ingame = ingameshow = 0;
       if (startmoss < 0) startmoss = mosscount;
       std::string p = problem();
       ASSERT_EQ(p, "") << "board " << n << " frame " << f + k;
