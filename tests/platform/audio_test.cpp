@@ -1,6 +1,8 @@
 // Audio without a device: sounds load, channels keep their state and end after their length.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "harness/harness.h"
 
 namespace {
@@ -132,4 +134,37 @@ TEST(Audio, BadFilesAndEmptySlotsPlayNothing) {
   EXPECT_FALSE(pf::channelplaying(c));  // freeing a sound stops it
   EXPECT_EQ(pf::playsound(gone), 0);
   EXPECT_TRUE(qmh::played().size() == 1);
+}
+
+TEST(Audio, HandlesStayPositiveAndNewThroughTheWholeRun) {
+  qmh::Session session;
+  qmh::writewav(qmh::path("tick.wav"), qmh::tone(1), 22050, 1);
+  pf::Sound last = 0;
+  // One sound slot loaded and freed more often than a 16-bit use count holds.
+  for (int i = 0; i < 33000; ++i) {
+    pf::Sound s = pf::loadsound(qmh::path("tick.wav"), false);
+    ASSERT_GT(s, 0) << i;
+    ASSERT_NE(s, last) << i;
+    last = s;
+    pf::freesound(s);
+    ASSERT_EQ(pf::playsound(last), 0) << i;  // freed for good
+  }
+  pf::Sound s = pf::loadsound(qmh::path("tick.wav"), false);
+  ASSERT_GT(s, 0);
+  // One voice started and stopped past a 16-bit count: a kept channel never comes back to life.
+  std::vector<pf::Channel> seen;
+  for (int i = 0; i < 66000; ++i) {
+    pf::Channel c = pf::playsound(s);
+    ASSERT_GT(c, 0) << i;
+    seen.push_back(c);
+    pf::stopchannel(c);
+    if (i % 1000 == 0) pf::test::clearsoundlog();
+  }
+  pf::test::clearsoundlog();
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+  pf::Channel live = pf::playsound(s);
+  EXPECT_TRUE(pf::channelplaying(live));
+  EXPECT_FALSE(pf::channelplaying(seen.front()));
+  pf::freesound(s);
 }
