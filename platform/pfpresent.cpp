@@ -182,21 +182,22 @@ bool changedrects(std::vector<SDL_Rect>& out, bool all, int64_t& pixels) {
     }
     std::memcpy(shownlo, lo, sizeof shownlo);
     std::memcpy(shownhi, hi, sizeof shownhi);
-  } else
-  for (int y = 0; y < canvash; ++y) {
-    // Outside what was drawn now and what was drawn then, both pictures are black.
-    int x0 = canvasw, x1 = 0;
-    if (hi[y] > lo[y]) x0 = lo[y], x1 = hi[y];
-    if (shownhi[y] > shownlo[y]) x0 = std::min<int>(x0, shownlo[y]), x1 = std::max<int>(x1, shownhi[y]);
-    shownlo[y] = lo[y], shownhi[y] = hi[y];
-    if (x1 <= x0) continue;
-    const uint32_t* a = cv + size_t(y) * canvasw;
-    uint32_t* b = shown.data() + size_t(y) * canvasw;
-    if (std::memcmp(a + x0, b + x0, size_t(x1 - x0) * 4) == 0) continue;
-    bool* row = dirty[y / tile];
-    for (int t = x0 / tile; t * tile < x1; ++t)
-      if (!row[t] && std::memcmp(a + t * tile, b + t * tile, tile * 4) != 0) row[t] = true;
-    std::memcpy(b + x0, a + x0, size_t(x1 - x0) * 4);
+  } else {
+    for (int y = 0; y < canvash; ++y) {
+      // Outside what was drawn now and what was drawn then, both pictures are black.
+      int x0 = canvasw, x1 = 0;
+      if (hi[y] > lo[y]) x0 = lo[y], x1 = hi[y];
+      if (shownhi[y] > shownlo[y]) x0 = std::min<int>(x0, shownlo[y]), x1 = std::max<int>(x1, shownhi[y]);
+      shownlo[y] = lo[y], shownhi[y] = hi[y];
+      if (x1 <= x0) continue;
+      const uint32_t* a = cv + size_t(y) * canvasw;
+      uint32_t* b = shown.data() + size_t(y) * canvasw;
+      if (std::memcmp(a + x0, b + x0, size_t(x1 - x0) * 4) == 0) continue;
+      bool* row = dirty[y / tile];
+      for (int t = x0 / tile; t * tile < x1; ++t)
+        if (!row[t] && std::memcmp(a + t * tile, b + t * tile, tile * 4) != 0) row[t] = true;
+      std::memcpy(b + x0, a + x0, size_t(x1 - x0) * 4);
+    }
   }
   // Runs of changed squares along each band, then runs of equal spans down the bands.
   for (int ty = 0; ty < tilesy; ++ty)
