@@ -104,8 +104,8 @@ measure() {  # name: CPU share over the measuring time, peak and current memory,
     'BEGIN { printf "%-28s cpu %5.1f %%   peak %6.1f MB   rss %6.1f MB\n", n, (b - a) * 100000 / hz / t, peak / 1024, rss / 1024 }'
   if [ -n "${stats:-}" ] && [ -s "$stats" ]; then
     awk '/_ms / && !/epoch/ { v[$1] = $2 } /^sent/ { s = $2 } /^frames/ { f = $2 } /^changed/ { c = $2 }
-      END { printf "%-28s per frame: compose %.3f ms, compare %.3f ms, scale %.3f ms, present %.3f ms (process CPU); %d of %d frames sent, %.0f changed pixels a frame\n",
-            "", v["compose_cpu_ms"], v["compare_cpu_ms"], v["scale_cpu_ms"], v["present_cpu_ms"], s, f, c }' "$stats"
+      END { printf "%-28s per frame: compose %.3f ms, compare %.3f ms, scale %.3f ms, present %.3f ms (process CPU); %d of %d frames sent, %.0f changed pixels a frame; longest frame %.1f ms\n",
+            "", v["compose_cpu_ms"], v["compare_cpu_ms"], v["scale_cpu_ms"], v["present_cpu_ms"], s, f, c, v["worst_frame_ms"] }' "$stats"
   fi
 }
 
@@ -148,7 +148,11 @@ rungame() {
   kill $pid 2>/dev/null; wait $pid 2>/dev/null; pid=
 }
 
-scene_start() { measure "start"; }
+scene_start() {
+  measure "start"
+  awk '/^worst_frame_since_start_ms/ { w = $2 } /^worst_frame_since_start_at/ { n = $2 }
+    END { printf "%-28s the longest frame since the first one (splash pages, loading screen): %.1f ms, frame %d\n", "", w, n }' "$stats"
+}
 scene_menu() { tomenu && { hover 186,250 186,317 186,384 584,720 746,720 908,720; sleep 2; measure "menu, hover"; stophover; }; }
 scene_static() { tomenu && { point 700 400; sleep 2; measure "menu, still (static)"; }; }
 scene_level() { tolevel && { hover 400,300 520,330 640,360 560,420; sleep 2; measure "level, running"; stophover; }; }

@@ -71,6 +71,9 @@ struct Stats {
   double mark[2] = {0, 0};  // wall and process time at the last mark
   double firstframe = -1;   // the first present, on the real-time clock (ms since the epoch)
   double window = -1;       // the window shown
+  double framestart = -1, worst = 0;  // the longest frame from its clear to its present's end
+  double worstever = 0;               // ... since the start
+  int64_t presents = 0, worstat = 0;  // and which frame that was
   bool started = false;
 } stats;
 int current = -1;
@@ -89,6 +92,8 @@ void writestats() {
   double n = double(stats.frames ? stats.frames : 1);
   std::fprintf(f, "frames %lld\nsent %lld\nchanged_pixels_per_frame %.0f\nwindow_epoch_ms %.1f\nfirst_frame_epoch_ms %.1f\n",
                (long long)stats.frames, (long long)stats.sent, double(stats.pixels) / n, stats.window, stats.firstframe);
+  std::fprintf(f, "worst_frame_ms %.3f\nworst_frame_since_start_ms %.3f\nworst_frame_since_start_at %lld\n", stats.worst,
+               stats.worstever, (long long)stats.worstat);
   for (int i = 0; i < statsphases; ++i)
     std::fprintf(f, "%s_wall_ms %.4f\n%s_cpu_ms %.4f\n", names[i], stats.phase[i].wall / n, names[i],
                  stats.phase[i].cpu / n);
@@ -112,6 +117,7 @@ void statswindow() {
 void statsphase(int phase) {
   if (!stats.on) return;
   double w = clockms(CLOCK_MONOTONIC), c = clockms(CLOCK_PROCESS_CPUTIME_ID);
+  if (phase == statscompose) stats.framestart = w;
   if (current >= 0 && stats.started) {
     stats.phase[current].wall += w - stats.mark[0];
     stats.phase[current].cpu += c - stats.mark[1];
@@ -133,6 +139,9 @@ void statsframe(bool sent, int64_t pixels) {
     return;
   }
   ++stats.frames;
+  if (stats.framestart >= 0) stats.worst = std::max(stats.worst, stats.mark[0] - stats.framestart);
+  ++stats.presents;
+  if (stats.worst > stats.worstever) stats.worstever = stats.worst, stats.worstat = stats.presents + 1;
   stats.sent += sent;
   stats.pixels += pixels;
   // Each block of 250 frames (5 seconds) is written on its own, so the file tells of the screen
@@ -140,6 +149,7 @@ void statsframe(bool sent, int64_t pixels) {
   if (stats.frames == 250) {
     writestats();
     stats.frames = stats.sent = stats.pixels = 0;
+    stats.worst = 0;
     for (Phase& ph : stats.phase) ph = Phase();
   }
 }
