@@ -434,6 +434,30 @@ TEST_F(Level, APausedWinStandsStillWithoutSoundOrFireworks) {
   EXPECT_EQ(lvt::plays("glitter.ogg"), 1);
 }
 
+TEST_F(Level, FireworksFollowTheFrameRate) {
+  struct Case {
+    int fps, frame, stars, sparks;
+  };
+  // Every frame from 20 frames a second; every third frame with half the sparks from 10; none
+  // below.
+  const Case cases[] = {{50, 7, 1, 6}, {20, 8, 1, 6}, {19, 7, 1, 3}, {19, 8, 0, 0}, {10, 10, 1, 3}, {9, 7, 0, 0}};
+  for (Case c : cases) {
+    killeffs();
+    fps = c.fps;
+    frame = c.frame;
+    winrun = 50;
+    makewin();
+    int stars = 0, sparks = 0;
+    for (int i = 1; i <= maxeff; ++i) {
+      stars += efa[i] > 4000 && efa[i] <= 4009;
+      sparks += efa[i] > 100 && efa[i] <= 109;
+    }
+    EXPECT_EQ(stars, c.stars) << c.fps << " fps, frame " << c.frame;
+    EXPECT_EQ(sparks, c.sparks) << c.fps << " fps, frame " << c.frame;
+  }
+  fps = 50;
+}
+
 TEST_F(Level, ClearingTheBoardAsTheClockRunsOutIsAWin) {
   lvt::untilgamerun(200);
   for (int i = 1; i <= stoneanz; ++i) mjx[i] = -1;
