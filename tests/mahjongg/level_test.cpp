@@ -11,6 +11,7 @@
 #include "level_fixture.h"
 #include "mahjongg/game.h"
 #include "mahjongg/mahjongg.h"
+#include "platform/pftest.h"
 #include "match3/swapmatch3.h"
 #include "records/gamestuff.h"
 #include "records/playerstuff.h"
@@ -51,6 +52,8 @@ struct Swap {
 class Level : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Only the tests that read the canvas draw pixels (they switch it on).
+    pf::test::setrender(false);
     ASSERT_TRUE(lvt::enterlevel(1));
     // Pieces drawn straight from a test draw at full brightness, not at the fade-in's.
     pf::setcolour(255, 255, 255);
@@ -63,6 +66,7 @@ bool boardidle() { return mjmoving == 0 && undoing == 0 && shuffling == 0; }
 // ---- opening --------------------------------------------------------------------------------
 
 TEST_F(Level, OpensInOrderSignClockAndInputFromTheirFrames) {
+  pf::test::setrender(true);
   // The set-up ran in this frame, and so did the level's first frame.
   EXPECT_EQ(gamerun, 1);
   EXPECT_EQ(puy[1], 824) << "the holders slide in from below the screen";
@@ -243,6 +247,7 @@ pf::Image colourstrip() {
 uint32_t cell(int f) { return uint32_t(f * 20) << 16 | 100 << 8 | 200; }
 
 TEST_F(Level, HeadUpDisplayPutsEachDigitInItsCell) {
+  pf::test::setrender(true);
   Swap strip(ddnumbers[1], colourstrip());
   struct Case {
     int total, points, clock;
@@ -270,6 +275,7 @@ TEST_F(Level, HeadUpDisplayPutsEachDigitInItsCell) {
 }
 
 TEST_F(Level, TheTimeWarningBlinksBelowTenSecondsAndTheAlarmIsSilentInALoss) {
+  pf::test::setrender(true);
   Swap warn(ddtimewarn, solid("warn.png", 120, 40, 255, 0, 255));
   struct Case {
     int seconds, lose;
@@ -357,6 +363,7 @@ int lowestlit() {
 }
 
 TEST_F(Level, ANewBestTimeAddsItsRowAndMovesTheRows) {
+  pf::test::setrender(true);
   Swap panel(ddpopupmedium, 0);
   Swap glow(ddlogoglow, 0);
   int bottom[2] = {};
