@@ -2,7 +2,11 @@
 // lose sequences and the four power-ups, with injected mouse and key input.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "frame/QuillmereMahJongg.h"
 #include "frame/easysound.h"
@@ -60,6 +64,29 @@ class Level : public ::testing::Test {
   }
   qmh::Session session;
 };
+
+// A copy of the data folder whose entries are links to the real ones, but for the level folder,
+// which is a real folder of links to every layout but level 1's, which the test writes itself.
+bool linkdatafolder(const std::string& from, const std::string& to) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::create_directories(to, ec);
+  if (ec) return false;
+  for (const auto& e : fs::directory_iterator(from, ec)) {
+    std::string name = e.path().filename().string();
+    if (name == "levelz") {
+      fs::create_directory(to + "/" + name, ec);
+      for (const auto& f : fs::directory_iterator(e.path(), ec))
+        if (f.path().filename() != "level1.lvl")
+          fs::create_symlink(f.path(), to + "/" + name + "/" + f.path().filename().string(), ec);
+    } else {
+      fs::create_directory_symlink(e.path(), to + "/" + name, ec);
+      if (ec) fs::create_symlink(e.path(), to + "/" + name, ec);
+    }
+    if (ec) return false;
+  }
+  return !ec;
+}
 
 bool boardidle() { return mjmoving == 0 && undoing == 0 && shuffling == 0; }
 
@@ -192,18 +219,21 @@ TEST_F(Level, MusicFollowsTheLevelAndARefusedLayoutIsNotPlayed) {
       if (e.file.find(c.music) != std::string::npos) cued = true;
     EXPECT_TRUE(cued) << c.level;
   }
-  // A level whose layout file is damaged goes back to the map instead.
-  std::string path = "data/levelz/level1.lvl";
-  std::string good = qmh::readfile(path);
+  // A level whose layout file is damaged goes back to the map instead. The damaged file lives in
+  // a copy of the data folder made of links, so that tests running beside this one keep theirs.
+  std::string good = qmh::readfile("data/levelz/level1.lvl");
   ASSERT_FALSE(good.empty());
-  ASSERT_TRUE(qmh::writefile(qmh::path("short.lvl"), good.substr(0, 100)));
-  std::string file = pf::resolvepath(path);
-  ASSERT_EQ(rename(file.c_str(), qmh::path("level1.keep").c_str()), 0);
-  ASSERT_TRUE(qmh::writefile(file, good.substr(0, 100)));
+  std::string data = pf::resolvepath("data");
+  std::string scratch = qmh::path("damaged");
+  ASSERT_TRUE(linkdatafolder(data, scratch + "/data"));
+  ASSERT_TRUE(qmh::writefile(scratch + "/data/levelz/level1.lvl", good.substr(0, 100)));
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir(scratch.c_str()), 0);
   testing::internal::CaptureStdout();
   bool started = lvt::enterlevel(1);
   std::string out = testing::internal::GetCapturedStdout();
-  ASSERT_EQ(rename(qmh::path("level1.keep").c_str(), file.c_str()), 0);
+  ASSERT_EQ(chdir(cwd), 0);
   EXPECT_FALSE(started);
   EXPECT_NE(show, game);
   EXPECT_NE(out.find("level1.lvl"), std::string::npos) << out;
