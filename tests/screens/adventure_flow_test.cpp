@@ -144,7 +144,7 @@ TEST_F(Flow, ANewPlayerPlaysTheOpeningStoryLevelOneAndReturnsToLevelTwoFromTheMa
   EXPECT_EQ(remainanz, left);
 }
 
-TEST_F(Flow, ALevelOpensItsInstructionsOnlyOnTheFirstTryOfLevelOne) {
+TEST_F(Flow, ALevelOpensItsInstructionsOnlyOnTheFirstTryOfLevelOneAndNotAfterALoss) {
   ASSERT_TRUE(until([] { return showing(menu); }, 3000));
   player[2] = u"Ben";
   aktplayer = 2;
@@ -167,6 +167,19 @@ TEST_F(Flow, ALevelOpensItsInstructionsOnlyOnTheFirstTryOfLevelOne) {
     ingame = 0;
     ingameshow = 0;
   }
+  // A first try of level 1 lost on the clock: the level starts again, without the instructions.
+  adlevel[2] = playernextlevel[2] = level = 1;
+  playertrialsad[2] = 1;
+  fadeout(game, 0, 0);
+  ASSERT_TRUE(until([] { return popupopen(popinstructions); }, 120));
+  clickat(512, 630);
+  ASSERT_TRUE(until([] { return ingame == 0 && gamerun > 155; }, 200));
+  playertime[2] = 1;
+  ASSERT_TRUE(until([] { return loserun > 90; }, 300)) << "loserun " << loserun;
+  clickat(512, 384);
+  ASSERT_TRUE(until([] { return show == game && fade == in && gamerun >= 40; }, 120));
+  EXPECT_EQ(playertrialsad[2], 2);
+  EXPECT_EQ(ingameshow, 0);
 }
 
 }  // namespace
