@@ -78,7 +78,10 @@ TEST_F(Map, SignsShowLockedCurrentAndDoneStagesAndTheSignLineTheFurthestLevel) {
     enter();
     plainpictures();
     pf::freeimage(ddtextfield2);
-    frames(60);  // past the glow's start and the sign's slide
+    pf::test::setrender(false);
+    frames(59);  // past the glow's start and the sign's slide
+    pf::test::setrender(true);
+    frames(1);
     for (int i = 1; i <= 6; ++i) {
       uint32_t centre = qmh::pixel(mapx[i], mapy[i]);
       uint32_t halo = qmh::pixel(halox(i), mapy[i] - 8);
