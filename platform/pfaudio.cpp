@@ -6,6 +6,7 @@
 #include <SDL_mixer.h>
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -171,7 +172,8 @@ bool convert(const void* src, size_t bytes, SDL_AudioFormat fmt, int ch, int hz,
     size_t at = out.size();
     out.resize(at + size_t(avail) / 2);
     int got = SDL_AudioStreamGet(st, out.data() + at, avail);
-    out.resize(at + size_t(got > 0 ? got : 0) / 2);
+    // Whole stereo frames only: a stray half frame would swap the channels of what follows.
+    out.resize(at + size_t(got > 0 ? got : 0) / 4 * 2);
   }
   SDL_FreeAudioStream(st);
   return ok;
@@ -205,10 +207,40 @@ bool decodeogg(const std::string& bytes, std::vector<int16_t>& out) {
   return ok && !out.empty();
 }
 
-bool decodewav(const std::string& bytes, std::vector<int16_t>& out) {
+uint32_t le32(const std::string& b, size_t at) {
+  return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
+         uint32_t(uint8_t(b[at + 3])) << 24;
+}
+
+void putle32(std::string& b, size_t at, uint32_t v) {
+  for (int k = 0; k < 4; ++k) b[at + k] = char((v >> (8 * k)) & 0xFF);
+}
+
+// SDL reserves the sizes a WAV file declares before it reads them, so a damaged header can ask
+// for gigabytes. Every chunk is cut to the bytes the file really holds, and the RIFF size made to
+// match, before SDL sees the file.
+std::string boundedwav(const std::string& b) {
+  std::string out = b.substr(0, 12);
+  size_t at = 12;
+  while (at + 8 <= b.size()) {
+    size_t left = b.size() - at - 8;
+    size_t len = std::min<size_t>(le32(b, at + 4), left);
+    size_t padded = std::min(left, len + (len & 1));  // chunks start on even offsets
+    size_t head = out.size();
+    out.append(b, at, 8);
+    putle32(out, head + 4, uint32_t(len));
+    out.append(b, at + 8, padded);
+    at += 8 + padded;
+  }
+  putle32(out, 4, uint32_t(out.size() - 8));
+  return out;
+}
+
+bool decodewav(const std::string& file, std::vector<int16_t>& out) {
   SDL_AudioSpec spec;
   Uint8* buf = nullptr;
   Uint32 len = 0;
+  const std::string bytes = boundedwav(file);
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
   if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) return false;
   bool ok = convert(buf, len, spec.format, spec.channels, spec.freq, out);
@@ -270,12 +302,18 @@ Sound loadsound(const std::string& path, bool loop) {
   ensureaudio();
   bool ok;
   std::string bytes = detail::readwhole(path, ok);
-  if (!ok || bytes.size() < 12) return 0;
+  if (!ok) {
+    print("loadsound: " + path + " is missing or cannot be read");
+    return 0;
+  }
   SoundRec rec;
-  if (bytes.compare(0, 4, "OggS") == 0) ok = decodeogg(bytes, rec.pcm);
-  else if (bytes.compare(0, 4, "RIFF") == 0) ok = decodewav(bytes, rec.pcm);
+  if (bytes.size() >= 12 && bytes.compare(0, 4, "OggS") == 0) ok = decodeogg(bytes, rec.pcm);
+  else if (bytes.size() >= 12 && bytes.compare(0, 4, "RIFF") == 0) ok = decodewav(bytes, rec.pcm);
   else ok = false;
-  if (!ok) return 0;
+  if (!ok) {
+    print("loadsound: " + path + " is no sound that can be decoded");
+    return 0;
+  }
   rec.file = path;
   rec.loop = loop;
   if (device) {
@@ -383,6 +421,10 @@ void setaudiomanual(bool on) {
 const std::vector<SoundEvent>& soundlog() { return events; }
 void clearsoundlog() { events.clear(); }
 bool audiodevice() { return device; }
+int soundframes(Sound s) {
+  const SoundRec* r = sound(s);
+  return r ? int(r->pcm.size() / 2) : 0;
+}
 int livechannels() {
   int n = 0;
   for (int i = 0; i < voices; ++i) {

@@ -338,6 +338,11 @@ namespace test {
 void setrender(bool on) { drawing = on; }
 void setframelimit(int frames) { framelimit = frames < 0 ? 0 : frames; }
 int framesdone() { return presents; }
+bool iconsize(int& w, int& h) {
+  w = icon ? icon->w : 0;
+  h = icon ? icon->h : 0;
+  return icon != nullptr;
+}
 
 bool readwindow(std::vector<uint8_t>& rgba, int& w, int& h) {
   w = h = 0;

@@ -117,10 +117,8 @@ bool decodejpeg(const unsigned char* data, size_t size, int* w, int* h, unsigned
 }
 
 // The picture of a file as RGBA; alpha tells whether the file itself has transparency.
-bool decode(const std::string& path, int& w, int& h, std::vector<uint8_t>& rgba, bool& hasalpha) {
-  bool ok;
-  std::string bytes = detail::readwhole(path, ok);
-  if (!ok || bytes.size() < 4) return false;
+bool decodebytes(const std::string& bytes, int& w, int& h, std::vector<uint8_t>& rgba, bool& hasalpha) {
+  if (bytes.size() < 4) return false;
   if (bytes.compare(0, 4, "\x89PNG", 4) == 0) {
     std::string px;
     if (!detail::decodepng(bytes, w, h, px, hasalpha)) return false;
@@ -136,6 +134,22 @@ bool decode(const std::string& path, int& w, int& h, std::vector<uint8_t>& rgba,
     return true;
   }
   return false;
+}
+
+// A picture that does not load is said on the console: a broken font strip would otherwise just
+// blank every text.
+bool decode(const std::string& path, int& w, int& h, std::vector<uint8_t>& rgba, bool& hasalpha) {
+  bool ok;
+  std::string bytes = detail::readwhole(path, ok);
+  if (!ok) {
+    print("loadimage: " + path + " is missing or cannot be read");
+    return false;
+  }
+  if (!decodebytes(bytes, w, h, rgba, hasalpha)) {
+    print("loadimage: " + path + " is no picture that can be decoded");
+    return false;
+  }
+  return true;
 }
 
 // Transparent pixels take the colour of an opaque neighbour, so smooth scaling does not pull the

@@ -61,4 +61,6 @@ void sendwindow(int what);
 void nopowerfake();                               // libopen looks for the real library again
 void releaseinstance(const std::string& name);    // drops this process's single-instance lock
 void failwrites(bool on);                         // closefile fails as a full disk would
+int soundframes(Sound s);                         // decoded length in 44100 Hz stereo frames, 0 for none
+bool iconsize(int& w, int& h);                    // the window icon set last; false when none
 }  // namespace pf::test
