@@ -172,8 +172,7 @@ bool convert(const void* src, size_t bytes, SDL_AudioFormat fmt, int ch, int hz,
     size_t at = out.size();
     out.resize(at + size_t(avail) / 2);
     int got = SDL_AudioStreamGet(st, out.data() + at, avail);
-    // Whole stereo frames only: a stray half frame would swap the channels of what follows.
-    out.resize(at + size_t(got > 0 ? got : 0) / 4 * 2);
+    out.resize(at + size_t(got > 0 ? got : 0) / 2);
   }
   SDL_FreeAudioStream(st);
   return ok;

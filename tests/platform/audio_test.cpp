@@ -1,5 +1,9 @@
 // Audio without a device: sounds load, channels keep their state and end after their length.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "harness/harness.h"
 
@@ -132,4 +136,68 @@ TEST(Audio, BadFilesAndEmptySlotsPlayNothing) {
   EXPECT_FALSE(pf::channelplaying(c));  // freeing a sound stops it
   EXPECT_EQ(pf::playsound(gone), 0);
   EXPECT_TRUE(qmh::played().size() == 1);
+}
+
+namespace {
+// A WAV file whose RIFF and data sizes say far more than the file holds, as a damaged copy does.
+std::string overstated(const std::string& wav, uint32_t datalen) {
+  std::string b = wav;
+  size_t at = b.find("data");
+  for (int k = 0; k < 4; ++k) {
+    b[4 + k] = char(0xFF);
+    b[at + 4 + k] = char((datalen >> (8 * k)) & 0xFF);
+  }
+  return b;
+}
+
+// Frames of a sound loaded with little address space (ASan needs its own, so it keeps it).
+int loadsmall(const std::string& file) {
+#if !defined(__SANITIZE_ADDRESS__)
+  rlimit lim{512u << 20, 512u << 20};
+  setrlimit(RLIMIT_AS, &lim);
+#endif
+  return pf::test::soundframes(pf::loadsound(file, false));
+}
+
+std::string readall(const std::string& file) {
+  FILE* f = std::fopen(file.c_str(), "rb");
+  std::string r;
+  if (!f) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) r.append(buf, n);
+  std::fclose(f);
+  return r;
+}
+}  // namespace
+
+TEST(Audio, AWavThatOverstatesItsSizeDecodesWhatItHolds) {
+  qmh::Session session;
+  qmh::writewav(qmh::path("tone.wav"), qmh::tone(100), 22050, 1);
+  const std::string good = readall(qmh::path("tone.wav"));
+  pf::Sound s = pf::loadsound(qmh::path("tone.wav"), false);
+  const int frames = pf::test::soundframes(s);
+  ASSERT_GT(frames, 0);
+  for (uint32_t len : {0xFFFFFFFFu, 0xE0000000u, 0x7FFFFFFFu}) {
+    qmh::writefile(qmh::path("big.wav"), overstated(good, len));
+    // Held to a small address space, reserving the declared size fails and loses the sound.
+    EXPECT_EXIT(std::_Exit(loadsmall(qmh::path("big.wav")) == frames ? 0 : 1), testing::ExitedWithCode(0), "")
+        << std::hex << len;
+  }
+}
+
+TEST(Audio, DamagedSoundsAreRefusedWithAConsoleLine) {
+  qmh::Session session;
+  qmh::writefile(qmh::path("bad.ogg"), "OggS and then nothing useful at all");
+  struct bad {
+    const char* file;
+    const char* says;
+  };
+  for (bad c : {bad{"bad.ogg", "no sound that can be decoded"}, bad{"missing.wav", "missing or cannot be read"}}) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(pf::loadsound(qmh::path(c.file), false), 0) << c.file;
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(qmh::path(c.file)), std::string::npos) << out;
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
+  }
 }

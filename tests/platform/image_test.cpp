@@ -112,9 +112,18 @@ TEST(Images, DamagedOrMissingFilesGiveNoImageAndDrawNothing) {
   qmh::writefile(qmh::path("cut.png"), whole.substr(0, whole.size() / 2));
   for (const char* f : {"bad.jpg", "bad.png", "text.png", "cut.png", "missing.png"}) {
     SCOPED_TRACE(f);
+    testing::internal::CaptureStdout();
     pf::Image img = pf::loadimage(qmh::path(f));
     EXPECT_EQ(img, 0);
     EXPECT_EQ(pf::loadstrip(qmh::path(f), 2, 2, 0, 4), 0);
+    // Each failed load names its file on the console, so a broken font strip does not just
+    // blank every text.
+    std::string out = testing::internal::GetCapturedStdout();
+    const std::string says = std::string(f) == "missing.png" ? "missing or cannot be read" : "no picture";
+    const std::string line = qmh::path(f) + " is " + says;
+    size_t first = out.find(line);
+    EXPECT_NE(first, std::string::npos) << out;
+    EXPECT_NE(out.find(line, first + 1), std::string::npos) << out;
   }
   pf::clear();
   pf::drawimage(0, 10, 10);
