@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "frame/QuillmereMahJongg.h"
@@ -74,6 +75,56 @@ std::string getfile(const std::string& rel) {
 void savefolder() {
   qm::userpath = scratch() + "save/";
   mkdirs(qm::userpath);
+}
+
+namespace {
+uint32_t rd32be(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+}  // namespace
+
+void fixoggchecksums(uint8_t* data, size_t size) {
+  // Ogg's CRC: polynomial 0x04C11DB7, not reflected, starting at 0, over the page with its own
+  // CRC field taken as 0.
+  static uint32_t table[256];
+  if (!table[1])
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t r = i << 24;
+      for (int k = 0; k < 8; ++k) r = r & 0x80000000u ? (r << 1) ^ 0x04C11DB7u : r << 1;
+      table[i] = r;
+    }
+  for (size_t at = 0; at + 27 <= size;) {
+    if (std::memcmp(data + at, "OggS", 4) != 0) {
+      ++at;
+      continue;
+    }
+    size_t segs = data[at + 26], len = 27 + segs;
+    if (at + len > size) break;
+    for (size_t k = 0; k < segs; ++k) len += data[at + 27 + k];
+    if (at + len > size) break;
+    std::memset(data + at + 22, 0, 4);
+    uint32_t crc = 0;
+    for (size_t k = 0; k < len; ++k) crc = (crc << 8) ^ table[((crc >> 24) ^ data[at + k]) & 0xFF];
+    for (int k = 0; k < 4; ++k) data[at + 22 + k] = uint8_t(crc >> (8 * k));
+    at += len;
+  }
+}
+
+void fixpngchecksums(uint8_t* data, size_t size) {
+  static uint32_t table[256];
+  if (!table[1])
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      table[i] = c;
+    }
+  for (size_t at = 8; at + 12 <= size;) {
+    size_t len = rd32be(data + at);
+    if (len > size - at - 12) break;
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t k = 0; k < len + 4; ++k) c = table[(c ^ data[at + 4 + k]) & 0xFF] ^ (c >> 8);
+    c ^= 0xFFFFFFFFu;
+    for (int k = 0; k < 4; ++k) data[at + 8 + len + k] = uint8_t(c >> (24 - 8 * k));
+    at += 12 + len;
+  }
 }
 
 void fail(const char* file, int line, const std::string& why) {

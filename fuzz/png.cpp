@@ -5,3 +5,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qmfuzz::loadimagefile(data, size, "picture.png");
   return 0;
 }
+
+QMFUZZ_CHECKSUM_MUTATOR(qmfuzz::fixpngchecksums)

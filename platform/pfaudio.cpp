@@ -178,7 +178,29 @@ bool convert(const void* src, size_t bytes, SDL_AudioFormat fmt, int ch, int hz,
   return ok;
 }
 
-bool decodeogg(const std::string& bytes, std::vector<int16_t>& out) {
+// What a file of this size may decode to, in samples of 16-bit stereo at 44100 Hz: six seconds
+// for any file, and beyond that 2048 bytes of sound for each byte of file, which even silence
+// does not reach in a sound encoded at 44100 Hz. A damaged header cannot make a few hundred
+// bytes decode to minutes of sound and hundreds of megabytes.
+size_t decodelimit(size_t filebytes) { return (size_t(1) << 20) / 2 + filebytes * 1024; }
+
+// Samples at 44100 Hz stereo that src-format sound of this many bytes becomes.
+size_t converted(size_t bytes, SDL_AudioFormat fmt, int ch, int hz) {
+  if (ch < 1 || hz < 1) return 0;
+  size_t frames = bytes / (size_t(SDL_AUDIO_BITSIZE(fmt) / 8) * size_t(ch));
+  return size_t(double(frames) * rate / hz + 1) * 2;
+}
+
+// Source bytes whose conversion fits into what is left of the limit, in whole frames.
+size_t fitting(size_t bytes, SDL_AudioFormat fmt, int ch, int hz, size_t have, size_t limit) {
+  if (converted(bytes, fmt, ch, hz) + have <= limit) return bytes;
+  size_t frame = size_t(SDL_AUDIO_BITSIZE(fmt) / 8) * size_t(ch);
+  size_t room = have < limit ? (limit - have) / 2 : 0;
+  return size_t(double(room) * hz / rate) * frame;
+}
+
+bool decodeogg(const std::string& bytes, std::vector<int16_t>& out, bool& cut) {
+  const size_t limit = decodelimit(bytes.size());
   MemFile m{&bytes, 0};
   OggVorbis_File vf;
   ov_callbacks cb{memread, memseek, nullptr, memtell};
@@ -201,6 +223,13 @@ bool decodeogg(const std::string& bytes, std::vector<int16_t>& out) {
       curlink = link, ch = vi->channels, hz = int(vi->rate);
     }
     chunk.insert(chunk.end(), buf, buf + n);
+    size_t keep = fitting(chunk.size(), AUDIO_S16LSB, ch, hz, out.size(), limit);
+    if (keep < chunk.size()) {
+      chunk.resize(keep);
+      if (!chunk.empty() && !convert(chunk.data(), chunk.size(), AUDIO_S16LSB, ch, hz, out)) ok = false;
+      cut = true;
+      break;
+    }
   }
   ov_clear(&vf);
   return ok && !out.empty();
@@ -235,14 +264,16 @@ std::string boundedwav(const std::string& b) {
   return out;
 }
 
-bool decodewav(const std::string& file, std::vector<int16_t>& out) {
+bool decodewav(const std::string& file, std::vector<int16_t>& out, bool& cut) {
   SDL_AudioSpec spec;
   Uint8* buf = nullptr;
   Uint32 len = 0;
   const std::string bytes = boundedwav(file);
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
   if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) return false;
-  bool ok = convert(buf, len, spec.format, spec.channels, spec.freq, out);
+  size_t keep = fitting(len, spec.format, spec.channels, spec.freq, 0, decodelimit(file.size()));
+  cut = keep < len;
+  bool ok = convert(buf, keep, spec.format, spec.channels, spec.freq, out);
   SDL_FreeWAV(buf);
   return ok && !out.empty();
 }
@@ -306,13 +337,18 @@ Sound loadsound(const std::string& path, bool loop) {
     return 0;
   }
   SoundRec rec;
-  if (bytes.size() >= 12 && bytes.compare(0, 4, "OggS") == 0) ok = decodeogg(bytes, rec.pcm);
-  else if (bytes.size() >= 12 && bytes.compare(0, 4, "RIFF") == 0) ok = decodewav(bytes, rec.pcm);
+  bool cut = false;
+  if (bytes.size() >= 12 && bytes.compare(0, 4, "OggS") == 0) ok = decodeogg(bytes, rec.pcm, cut);
+  else if (bytes.size() >= 12 && bytes.compare(0, 4, "RIFF") == 0) ok = decodewav(bytes, rec.pcm, cut);
   else ok = false;
   if (!ok) {
     print("loadsound: " + path + " is no sound that can be decoded");
     return 0;
   }
+  rec.pcm.resize(std::min(rec.pcm.size(), decodelimit(bytes.size())));
+  if (cut)
+    print("loadsound: " + path + " decodes to more sound than a file of its size holds; cut after " +
+          std::to_string(rec.pcm.size() / 2 / rate) + " s");
   rec.file = path;
   rec.loop = loop;
   if (device) {
