@@ -201,3 +201,42 @@ TEST(Audio, DamagedSoundsAreRefusedWithAConsoleLine) {
     EXPECT_NE(out.find(c.says), std::string::npos) << out;
   }
 }
+
+namespace {
+// The CRC of an Ogg page, with its own CRC field taken as 0.
+void setoggcrc(std::string& b, size_t page, size_t len) {
+  for (int k = 0; k < 4; ++k) b[page + 22 + k] = 0;
+  uint32_t crc = 0;
+  for (size_t i = 0; i < len; ++i) {
+    crc ^= uint32_t(uint8_t(b[page + i])) << 24;
+    for (int k = 0; k < 8; ++k) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+  }
+  for (int k = 0; k < 4; ++k) b[page + 22 + k] = char((crc >> (8 * k)) & 0xFF);
+}
+}  // namespace
+
+TEST(Audio, ASmallFileCannotDecodeToMinutesOfSound) {
+  qmh::Session session;
+  // Twenty seconds of silence, then its header damaged to say 1000 Hz: 882 s once converted.
+  qmh::writeogg(qmh::path("quiet.ogg"), std::vector<int16_t>(20 * 44100, 0), 44100, 1);
+  std::string b = readall(qmh::path("quiet.ogg"));
+  ASSERT_GT(b.size(), 58u);
+  ASSERT_EQ(b.compare(28, 7, "\x01vorbis"), 0);
+  const size_t idpage = 27 + 1 + uint8_t(b[27]);
+  b[40] = char(0xE8), b[41] = char(0x03), b[42] = 0, b[43] = 0;
+  setoggcrc(b, 0, idpage);
+  qmh::writefile(qmh::path("damaged.ogg"), b);
+  testing::internal::CaptureStdout();
+  pf::Sound s = pf::loadsound(qmh::path("damaged.ogg"), false);
+  std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_NE(s, 0) << out;
+  // What decoded up to the limit plays; the console says it was cut.
+  EXPECT_LE(size_t(pf::test::soundframes(s)) * 4, (size_t(1) << 20) + b.size() * 2048) << b.size() << " bytes";
+  EXPECT_GT(pf::test::soundframes(s), 44100);
+  EXPECT_NE(out.find("damaged.ogg decodes to more sound than a file of its size holds"), std::string::npos) << out;
+  // The undamaged file is far inside its limit and loads whole.
+  testing::internal::CaptureStdout();
+  pf::Sound whole = pf::loadsound(qmh::path("quiet.ogg"), false);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_NEAR(pf::test::soundframes(whole), 20 * 44100, 2048);
+}
