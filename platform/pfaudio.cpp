@@ -186,8 +186,9 @@ size_t decodelimit(size_t filebytes) { return (size_t(1) << 20) / 2 + filebytes 
 
 // Samples at 44100 Hz stereo that src-format sound of this many bytes becomes.
 size_t converted(size_t bytes, SDL_AudioFormat fmt, int ch, int hz) {
-  if (ch < 1 || hz < 1) return 0;
-  size_t frames = bytes / (size_t(SDL_AUDIO_BITSIZE(fmt) / 8) * size_t(ch));
+  size_t frame = size_t(SDL_AUDIO_BITSIZE(fmt) / 8) * size_t(ch > 0 ? ch : 0);
+  if (frame == 0 || hz < 1) return 0;
+  size_t frames = bytes / frame;
   return size_t(double(frames) * rate / hz + 1) * 2;
 }
 
