@@ -151,14 +151,6 @@ size_t memread(void* ptr, size_t size, size_t n, void* src) {
   m->pos += want;
   return size ? want / size : 0;
 }
-int memseek(void* src, ogg_int64_t off, int whence) {
-  MemFile* m = static_cast<MemFile*>(src);
-  int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? int64_t(m->pos) : int64_t(m->data->size());
-  int64_t p = base + off;
-  if (p < 0 || p > int64_t(m->data->size())) return -1;
-  m->pos = size_t(p);
-  return 0;
-}
 long memtell(void* src) { return long(static_cast<MemFile*>(src)->pos); }
 
 // Appends src (format fmt, ch channels at hz) to out as 16-bit stereo at 44100 Hz.
@@ -204,7 +196,9 @@ bool decodeogg(const std::string& bytes, std::vector<int16_t>& out, bool& cut) {
   const size_t limit = decodelimit(bytes.size());
   MemFile m{&bytes, 0};
   OggVorbis_File vf;
-  ov_callbacks cb{memread, memseek, nullptr, memtell};
+  // Read straight through, not seeking: vorbisfile's search of a seekable file for its chained
+  // streams loses memory on damaged files, and the game only ever reads a sound front to back.
+  ov_callbacks cb{memread, nullptr, nullptr, memtell};
   if (ov_open_callbacks(&m, &vf, nullptr, 0, cb) != 0) return false;
   bool ok = true;
   std::vector<char> chunk;
