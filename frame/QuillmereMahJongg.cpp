@@ -1,5 +1,7 @@
 #include "frame/QuillmereMahJongg.h"
 
+#include <vector>
+
 #include "frame/easysound.h"
 #include "frame/eigener_commoncode.h"
 #include "frame/fader.h"
@@ -50,6 +52,7 @@ int fullscreen = 0;
 int aktplayer = 0;
 int sprache = 0;
 int playercursor = 0;
+int settingslocked = 0;
 int32_t WindowHandle = 0;
 
 int quillmeremain() {
@@ -226,6 +229,9 @@ Setting settings[6] = {
     {"sprache", &sprache, 0},       {"playercursor", &playercursor, 1},
 };
 
+// Six short lines; more than this is not a settings file the game wrote.
+constexpr int settingsbytes = 4096;
+
 void correct(Setting& s, int to) {
   pf::print("settings.txt: " + std::string(s.name) + " " + std::to_string(*s.value) + " corrected to " +
             std::to_string(to));
@@ -237,26 +243,47 @@ void makepath() {
   virginizer = 0;
   userpath = ccGetSpecialFolder(35);
   userpath += "dovevevozad/" + tolatin1(programmname) + "-v-0-0-2/";
-  if (!pf::direxists(userpath)) {
+  // Only a folder that is not there at all makes a first run: one that cannot be listed still
+  // holds the player's files.
+  if (pf::pathmissing(userpath)) {
     if (!pf::makedirs(userpath)) pf::print("could not create the save folder " + userpath);
     virginizer = 1;
+    return;
   }
+  // Temporary files of saves that were cut off; the files they were meant to replace are whole.
+  std::vector<std::string> names = {"settings.txt", "besttimes.ppp"};
+  for (int n = 1; n <= 15; ++n) names.push_back("players" + std::to_string(n) + ".ppp");
+  int removed = 0;
+  for (const std::string& n : names) removed += pf::removetemps(userpath, n);
+  if (removed > 0)
+    pf::print("removed " + std::to_string(removed) + " unfinished save file" + (removed == 1 ? "" : "s") +
+              " from " + userpath);
 }
 
 void loadsettings() {
   std::string path = userpath + "settings.txt";
-  pf::File f = pf::openread(path);
-  if (f == 0) {
+  settingslocked = 0;
+  pf::File f = pf::openread(path, settingsbytes);
+  if (f == 0 && pf::openstatus() == pf::opennofile) {
     // A save folder without its settings (an interrupted first run, a deleted file) starts from
     // the defaults and writes them at once.
     pf::print("settings.txt missing: the default settings are written");
     savesettings(1);
-    f = pf::openread(path);
-    if (f == 0) {
-      musiklaut = musiklautsoll;
-      return;
-    }
+    f = pf::openread(path, settingsbytes);
+  } else if (f == 0) {
+    // The player's settings are still in the file: play with the defaults and leave it alone.
+    pf::print("settings.txt cannot be read (" + pf::openerror() +
+              "): the default settings are used and the file is left as it is");
+    for (Setting& s : settings) *s.value = s.standard;
+    settingslocked = 1;
   }
+  if (f == 0) {
+    musiklaut = musiklautsoll;
+    return;
+  }
+  if (pf::filesize(f) > settingsbytes)
+    pf::print("settings.txt holds " + std::to_string(pf::filesize(f)) + " bytes: only the first " +
+              std::to_string(settingsbytes) + " are read");
   for (Setting& s : settings) {
     std::string line = pf::readline(f);
     if (textisnumber(line) == 1) {
@@ -291,13 +318,17 @@ void savesettings(int how) {
   if (how == 1) {
     for (Setting& s : settings) *s.value = s.standard;
   }
+  if (settingslocked == 1) {
+    pf::print("settings.txt is not saved: it could not be read at start");
+    return;
+  }
   pf::File f = pf::openwrite(userpath + "settings.txt");
   if (f == 0) {
     pf::print("settings.txt could not be written in " + userpath);
     return;
   }
   for (Setting& s : settings) pf::writeline(f, std::to_string(*s.value));
-  if (!pf::closefile(f)) pf::print("settings.txt could not be written in " + userpath);
+  pf::closefile(f);  // a failure is reported by the platform, with its reason
 }
 
 // ---- display ----------------------------------------------------------------------------------

@@ -66,7 +66,11 @@ extern int sprache;           // settings line 5: language value, always 0 after
 extern int playercursor;      // settings line 6: 1 own cursor image, -1 the system pointer
 // settings lines 2 and 3 (musiklautsoll, soundlaut) and musiklaut: see easysound.h
 
-void makepath();              // builds userpath and creates the folder when missing
+// 1 when "settings.txt" exists but could not be read at start: it is then never written over.
+extern int settingslocked;
+
+void makepath();              // builds userpath, creates the folder when missing, and removes
+                              // what interrupted saves left behind
 void loadsettings();          // reads "settings.txt", corrects bad values, sets musiklaut
 void savesettings(int how);   // how 1 first resets the six settings to their defaults
 void checksettings();         // corrects out-of-range settings, one console line each

@@ -105,7 +105,16 @@ int waittimer(Timer t);                           // ticks since the previous wa
 std::string resolvepath(const std::string& path);
 bool direxists(const std::string& path);
 bool makedirs(const std::string& path);
-File openread(const std::string& path);           // 0 if it cannot be opened
+bool pathmissing(const std::string& path);        // nothing at all exists under that name
+File openread(const std::string& path, int64_t limit = int64_t(64) << 20);  // 0 if it cannot be
+                                                  // opened; reads no more than limit bytes
+enum { openok = 0, opennofile, openfailed };
+int openstatus();                                 // the last openread: opened, no such file, or a
+                                                  // file that exists but cannot be read
+std::string openerror();                          // why the last openread failed, for the console
+int64_t filesize(File f);                         // on disk; may be more than was read
+int removetemps(const std::string& folder, const std::string& name);  // "<name>.tmp-XXXXXX"
+                                                  // left by interrupted writes; how many
 File openwrite(const std::string& path);          // temp file, renamed into place by closefile
 bool endoffile(File f);
 bool shortread(File f);                           // a read went past the end (it gave 0 or "")

@@ -29,10 +29,11 @@ struct SoundRec {
   Mix_Chunk* chunk = nullptr;
 };
 std::vector<SoundRec> sounds(1);
+constexpr uint16_t lastgen = 0x7FFF;  // the highest use count that keeps a handle positive
 
 enum { vfree = 0, vplaying, vpaused, vcued };
 struct Voice {
-  uint16_t gen = 0;
+  uint32_t gen = 0;  // below 2^23, so that a channel handle stays positive
   int state = vfree;
   Sound sound = 0;
   float volume = 1, pan = 0;
@@ -78,7 +79,7 @@ Voice* channel(Channel c) {
   if (c <= 0 || i < 0 || i >= voices) return nullptr;
   refresh(i);
   Voice& v = voice[i];
-  return v.state != vfree && v.gen == uint16_t(uint32_t(c) >> 8) ? &v : nullptr;
+  return v.state != vfree && v.gen == uint32_t(c) >> 8 ? &v : nullptr;
 }
 
 void record(int op, Channel c, const Voice& v) {
@@ -124,8 +125,7 @@ Channel newchannel(Sound s, bool paused) {
     if (device) Mix_HaltChannel(pick);
   }
   Voice& v = voice[pick];
-  uint16_t gen = uint16_t(v.gen + 1);
-  if (gen == 0) gen = 1;
+  uint32_t gen = v.gen + 1 > 0x7FFFFF ? 1 : v.gen + 1;
   v = Voice();
   v.gen = gen;
   v.sound = s;
@@ -350,15 +350,16 @@ Sound loadsound(const std::string& path, bool loop) {
     rec.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(rec.pcm.data()), Uint32(rec.pcm.size() * 2));
     if (!rec.chunk) return 0;
   }
+  // A handle is its slot and the slot's use count. A slot whose count is spent is never used
+  // again, so no handle is ever given twice and every one stays positive.
   size_t idx = 1;
-  while (idx < sounds.size() && sounds[idx].used) ++idx;
+  while (idx < sounds.size() && (sounds[idx].used || sounds[idx].gen >= lastgen)) ++idx;
   if (idx >= 0xFFFF) {
     if (rec.chunk) Mix_FreeChunk(rec.chunk);
     return 0;
   }
   if (idx == sounds.size()) sounds.emplace_back();
   uint16_t gen = uint16_t(sounds[idx].gen + 1);
-  if (gen == 0) gen = 1;
   rec.gen = gen;
   rec.used = true;
   sounds[idx] = std::move(rec);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -24,10 +25,13 @@ struct FileRec {
   std::string data;  // reading: the whole file; writing: what is to be written
   size_t pos = 0;
   bool shortread = false;
+  int64_t size = 0;  // reading: the file's size on disk
   std::string finalpath;
 };
 std::vector<FileRec> files;
 bool writefail = false;
+int openresult = openok;
+std::string openreason;
 std::map<std::string, std::vector<std::string>> listings;  // data/ is read-only: listings cached
 
 FileRec* file(File f, bool writing) {
@@ -159,16 +163,93 @@ std::string readwhole(const std::string& path, bool& ok) {
 }
 }  // namespace detail
 
-File openread(const std::string& path) {
+bool pathmissing(const std::string& path) {
   struct stat st;
+  if (lstat(resolvepath(path).c_str(), &st) == 0) return false;
+  return errno == ENOENT || errno == ENOTDIR;
+}
+
+File openread(const std::string& path, int64_t limit) {
   std::string p = resolvepath(path);
-  if (stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-  bool ok;
-  std::string data = detail::readwhole(p, ok);
-  if (!ok) return 0;
+  auto fail = [&](int status, const std::string& why) {
+    openresult = status;
+    openreason = why;
+    return File(0);
+  };
+  // Non-blocking, so that a pipe put in the place of a file cannot hang the start.
+  int fd = open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    int err = errno;
+    return fail(err == ENOENT || err == ENOTDIR ? opennofile : openfailed, std::strerror(err));
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    bool folder = S_ISDIR(st.st_mode);
+    ::close(fd);
+    return fail(openfailed, folder ? "it is a folder" : "it is not a plain file");
+  }
+  // A file far larger than its format (a damaged or sparse one) is read only as far as the
+  // reader can use it.
+  if (limit < 0) limit = 0;
+  std::string data;
+  data.reserve(size_t(std::min<int64_t>(std::max<int64_t>(st.st_size, 0), limit)));
+  char buf[65536];
+  while (int64_t(data.size()) < limit) {
+    size_t want = size_t(std::min<int64_t>(int64_t(sizeof buf), limit - int64_t(data.size())));
+    ssize_t n = ::read(fd, buf, want);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      ::close(fd);
+      return fail(openfailed, std::strerror(err));
+    }
+    if (n == 0) break;
+    data.append(buf, size_t(n));
+  }
+  ::close(fd);
+  openresult = openok;
+  openreason.clear();
   File f = newfile();
   files[f - 1].data = std::move(data);
+  files[f - 1].size = std::max<int64_t>(st.st_size, int64_t(files[f - 1].data.size()));
   return f;
+}
+
+int openstatus() { return openresult; }
+
+std::string openerror() { return openreason; }
+
+int64_t filesize(File f) {
+  FileRec* r = file(f, false);
+  return r ? r->size : 0;
+}
+
+int removetemps(const std::string& folder, const std::string& name) {
+  std::string dir = resolvepath(folder);
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  const std::string stem = name + ".tmp-";
+  std::vector<std::string> stale;
+  if (DIR* d = opendir(dir.empty() ? "." : dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      std::string n = e->d_name;
+      // Exactly the names the writer makes: the file's own name and six letters or digits.
+      if (n.size() != stem.size() + 6 || n.compare(0, stem.size(), stem) != 0) continue;
+      bool made = true;
+      for (size_t i = stem.size(); i < n.size(); ++i) {
+        char c = n[i];
+        made = made && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'));
+      }
+      if (made) stale.push_back(n);
+    }
+    closedir(d);
+  }
+  int removed = 0;
+  for (const std::string& n : stale) {
+    struct stat st;
+    std::string full = dir + n;
+    if (lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(full.c_str()) == 0) ++removed;
+  }
+  return removed;
 }
 
 File openwrite(const std::string& path) {
@@ -276,30 +357,46 @@ bool closefile(File f) {
   *r = FileRec();
   // The new contents go to a temporary file beside the old one, which is replaced only once
   // everything is on disk.
+  const bool hadold = exists(target);
+  std::string why;
+  auto failed = [&] {
+    print("Cannot write " + target + ": " + why + (hadold ? "; the old file is kept" : ""));
+    return false;
+  };
   std::string tmpl = target + ".tmp-XXXXXX";
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
   int fd = mkstemp(name.data());
   if (fd < 0) {
-    print("Cannot write " + target);
-    return false;
+    why = std::strerror(errno);
+    return failed();
   }
-  bool ok = !writefail;
+  bool ok = true;
+  if (writefail) {
+    ok = false;
+    why = std::strerror(ENOSPC);
+  }
   size_t done = 0;
+  auto check = [&](bool good) {
+    if (ok && !good) {
+      ok = false;
+      why = std::strerror(errno);
+    }
+  };
   while (ok && done < data.size()) {
     ssize_t n = ::write(fd, data.data() + done, data.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += size_t(n);
+    if (n == 0) errno = ENOSPC;
+    check(n > 0);
+    if (n > 0) done += size_t(n);
   }
-  if (ok && fchmod(fd, 0644) != 0) ok = false;
-  if (ok && fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && rename(name.data(), target.c_str()) != 0) ok = false;
+  if (ok) check(fchmod(fd, 0644) == 0);
+  if (ok) check(fsync(fd) == 0);
+  check(::close(fd) == 0);
+  if (ok) check(rename(name.data(), target.c_str()) == 0);
   if (!ok) {
     unlink(name.data());
-    print("Cannot write " + target + ": the old file is kept");
-    return false;
+    return failed();
   }
   // The folder entry itself, so the rename survives a power cut.
   size_t slash = target.find_last_of('/');

@@ -43,6 +43,7 @@ struct ImageRec {
   bool filter = true;
 };
 std::vector<ImageRec> images(1);  // slot 0 unused
+constexpr uint16_t lastgen = 0x7FFF;  // the highest use count that keeps a handle positive
 
 struct State {
   int blend = blendalpha;
@@ -176,12 +177,13 @@ void bleed(std::vector<uint8_t>& px, int w, int h) {
 }
 
 Image store(ImageRec&& rec) {
+  // A handle is its slot and the slot's use count. A slot whose count is spent is never used
+  // again, so no handle is ever given twice and every one stays positive.
   size_t idx = 1;
-  while (idx < images.size() && images[idx].used) ++idx;
+  while (idx < images.size() && (images[idx].used || images[idx].gen >= lastgen)) ++idx;
   if (idx >= 0xFFFF) return 0;
   if (idx == images.size()) images.emplace_back();
   uint16_t gen = uint16_t(images[idx].gen + 1);
-  if (gen == 0) gen = 1;
   rec.gen = gen;
   rec.used = true;
   size_t n = rec.rgba.size() / 4;
@@ -671,10 +673,13 @@ bool overlap(Image a, float ax, float ay, int aframe, Image b, float bx, float b
     int tbx = int(std::ceil(bx - rb->hx - 0.5)), tby = int(std::ceil(by - rb->hy - 0.5));
     int x0 = std::max(tax, tbx), y0 = std::max(tay, tby);
     int x1 = std::min(tax + ra->cellw, tbx + rb->cellw), y1 = std::min(tay + ra->cellh, tby + rb->cellh);
+    if (x0 >= x1 || y0 >= y1) return false;
+    // Indexed from each row's first overlapping pixel: a row pointer shifted back by the
+    // cell's position would point before the picture.
     for (int y = y0; y < y1; ++y) {
-      const uint8_t* pa = &ra->solid[size_t(aoy + y - tay) * ra->packw + aox - tax];
-      const uint8_t* pb = &rb->solid[size_t(boy + y - tby) * rb->packw + box - tbx];
-      for (int x = x0; x < x1; ++x)
+      const uint8_t* pa = ra->solid.data() + (size_t(aoy + y - tay) * ra->packw + size_t(aox + x0 - tax));
+      const uint8_t* pb = rb->solid.data() + (size_t(boy + y - tby) * rb->packw + size_t(box + x0 - tbx));
+      for (int x = 0; x < x1 - x0; ++x)
         if (pa[x] & pb[x]) return true;
     }
     return false;

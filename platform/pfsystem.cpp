@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <map>
 #include <vector>
@@ -84,6 +86,9 @@ bool startup() {
   std::string audio = detail::envstr("QM_AUDIO");
   if (audio == "manual" || audio == "off") test::setaudiomanual(true);
   if (detail::envstr("QM_RENDER") == "off") test::setrender(false);
+  // Past a file-size limit a write must fail and be reported, not end the program half-way
+  // through a save.
+  std::signal(SIGXFSZ, SIG_IGN);
   // SIGINT/SIGTERM end the program as usual instead of turning into a window-close request.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -110,26 +115,56 @@ void print(const std::string& line) {
   std::fflush(stdout);
 }
 
-bool singleinstance(const std::string& name) {
-  std::string dir = detail::envstr("XDG_RUNTIME_DIR");
-  struct stat st;
-  if (!isabsolute(dir) || stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    dir = database();
-    if (dir.empty()) return true;
-    makedirs(dir);
-  }
+namespace {
+// 1: the lock is ours; 0: another copy holds it; -1: it cannot be taken in this folder.
+int takelock(const std::string& dir, const std::string& name, std::string& why) {
   std::string file = withslash(dir) + name + ".lock";
-  int fd = open(file.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
-  if (fd < 0) return true;  // no place for a lock: better run than refuse to start
+  int fd = open(file.c_str(), O_CREAT | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    why = file + ": " + std::strerror(errno);
+    return -1;
+  }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int err = errno;
     ::close(fd);
-    return !(err == EWOULDBLOCK || err == EAGAIN);
+    if (err == EWOULDBLOCK || err == EAGAIN) return 0;
+    why = file + ": " + std::strerror(err);
+    return -1;
   }
   auto it = lockfds.find(file);
   if (it != lockfds.end()) ::close(it->second);  // re-taken after a release: keep one descriptor
   lockfds[file] = fd;                              // held for the life of the process
-  return true;
+  return 1;
+}
+}  // namespace
+
+bool singleinstance(const std::string& name) {
+  std::string runtime = detail::envstr("XDG_RUNTIME_DIR");
+  std::string why;
+  if (isabsolute(runtime)) {
+    struct stat st;
+    if (stat(runtime.c_str(), &st) != 0) {
+      why = runtime + ": " + std::strerror(errno);
+    } else if (!S_ISDIR(st.st_mode)) {
+      why = runtime + ": " + std::strerror(ENOTDIR);
+    } else {
+      int r = takelock(runtime, name, why);
+      if (r >= 0) return r == 1;
+    }
+  }
+  // A runtime folder that cannot hold the lock falls back to the data folder, so that two copies
+  // on one save folder still find each other.
+  std::string base = database();
+  if (!base.empty()) {
+    makedirs(base);
+    std::string basewhy;
+    int r = takelock(base, name, basewhy);
+    if (r >= 0) return r == 1;
+    why += (why.empty() ? "" : ", ") + basewhy;
+  }
+  print("No single-instance lock (" + (why.empty() ? std::string("no folder for it") : why) +
+        "): running without one");
+  return true;  // better run than refuse to start
 }
 
 std::string specialfolder(int csidl) {

@@ -34,6 +34,7 @@ pf::Image ddpuholderglow[5];
 
 int besttime[201];
 std::u16string besttimename[201];
+int besttimeslocked = 0;
 
 std::u16string champ[17];
 int champl[17];
@@ -162,29 +163,39 @@ void inctime() {
 // ---- best times ------------------------------------------------------------------------------
 
 void loadbesttimes(int how) {
+  besttimeslocked = 0;
   if (how == 9999) {
     emptybesttimes();
     savebesttimes();
     return;
   }
   const std::string file = userpath + "besttimes.ppp";
-  pf::File f = pf::openread(file);
-  if (f == 0) {
+  const int size = besttimelevels * besttimerecord;
+  pf::File f = pf::openread(file, size);
+  emptybesttimes();
+  if (f == 0 && pf::openstatus() == pf::opennofile) {
     pf::print("loadbesttimes: " + file + " is missing, written fresh");
-    emptybesttimes();
     savebesttimes();
     return;
   }
-  const int size = besttimelevels * besttimerecord;
-  std::string b = readupto(f, size + 1);
+  if (f == 0) {
+    pf::print("loadbesttimes: " + file + " cannot be read (" + pf::openerror() +
+              "): no best times are shown and the file is left as it is");
+    besttimeslocked = 1;
+    return;
+  }
+  const int64_t held = pf::filesize(f);
+  std::string b = readupto(f, size);
   pf::closefile(f);
-  if (int(b.size()) != size)
-    pf::print("loadbesttimes: " + file + " holds " + std::to_string(b.size()) + " bytes instead of " +
-              std::to_string(size) + "; the missing records are empty");
-  emptybesttimes();
+  if (held != size)
+    pf::print("loadbesttimes: " + file + " holds " + std::to_string(held) + " bytes instead of " +
+              std::to_string(size) +
+              (held > size ? "; only the first " + std::to_string(size) + " are read"
+                           : "; the records it does not hold are empty"));
+  // A record cut short keeps its time and as much of its name as is there.
   for (int k = 1; k <= besttimelevels; ++k) {
     size_t at = size_t(k - 1) * besttimerecord;
-    if (at + besttimerecord > b.size()) break;
+    if (at + 4 > b.size()) break;
     besttime[k] = std::max(-1, getint(b, at));
     besttimename[k] = trimtext(fromlatin1(b.substr(at + 4, besttimenamelen)));
   }
@@ -202,13 +213,17 @@ void savebesttimes() {
     b += name;
   }
   const std::string file = userpath + "besttimes.ppp";
+  if (besttimeslocked == 1) {
+    pf::print("savebesttimes: " + file + " is not saved: it could not be read at start");
+    return;
+  }
   pf::File f = pf::openwrite(file);
   if (f == 0) {
     pf::print("savebesttimes: cannot write " + file);
     return;
   }
   pf::writebytes(f, b);
-  if (!pf::closefile(f)) pf::print("savebesttimes: cannot write " + file + ", the old file is kept");
+  pf::closefile(f);  // a failure is reported by the platform, with its reason
 }
 
 // ---- champions -------------------------------------------------------------------------------

@@ -47,6 +47,8 @@ void inctime();
 // Best times of levels 1..200 (only 1..60 are played): seconds, -1 none, and who set them.
 extern int besttime[201];
 extern std::u16string besttimename[201];
+// 1 when "besttimes.ppp" exists but could not be read at start: it is then never written over.
+extern int besttimeslocked;
 void loadbesttimes(int how);  // 9999: first run, write the empty table
 void savebesttimes();
 

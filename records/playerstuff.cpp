@@ -60,6 +60,7 @@ int playermover2[17];
 int playeraltmover1[17];
 int playeraltmover2[17];
 int playerpusoll[17][8];
+int playerlocked[17];
 
 int adventure = 0;
 int entry[16];
@@ -161,59 +162,87 @@ std::string profilebytes(int i) {
 
 void writeprofile(int i) {
   const std::string file = profilefile(i);
+  if (playerlocked[i] == 1) {
+    pf::print("saveplayer: " + file + " is not saved: it could not be read at start");
+    return;
+  }
   pf::File f = pf::openwrite(file);
   if (f == 0) {
     pf::print("saveplayer: cannot write " + file);
     return;
   }
   pf::writebytes(f, profilebytes(i));
-  if (!pf::closefile(f)) pf::print("saveplayer: cannot write " + file + ", the old file is kept");
+  pf::closefile(f);  // a failure is reported by the platform, with its reason
 }
 
-// Takes a whole profile file into slot i when it is sound; false leaves the slot untouched.
-bool takeprofile(int i, const std::string& b) {
-  if (b.size() < size_t(fixedbytes)) return false;
-  int32_t len = getint(b, fixedbytes - 4);
-  size_t namebytes = len > 0 ? size_t(len) : 0;
-  if (len > longestname || b.size() != size_t(fixedbytes) + namebytes) return false;
+// Takes what a profile file holds into slot i, which starts as the empty profile: every whole
+// field present is kept (held to its range), and the name is as long as its bytes reach.
+void takeprofile(int i, const std::string& b) {
   size_t at = 0;
-  auto next = [&](int lo, int hi) {
-    int32_t v = getint(b, at);
+  auto next = [&](int* v, int lo, int hi) {
+    if (at + 4 > b.size()) return;
+    *v = std::clamp<int32_t>(getint(b, at), lo, hi);
     at += 4;
-    return std::clamp<int32_t>(v, lo, hi);
   };
-  for (const Field& fd : fields) fd.v[i] = next(fd.lo, fd.hi);
-  for (int t = 1; t <= trophies; ++t) playertrophyrun[i][t] = next(INT_MIN, INT_MAX);
+  for (const Field& fd : fields) next(&fd.v[i], fd.lo, fd.hi);
+  for (int t = 1; t <= trophies; ++t) next(&playertrophyrun[i][t], INT_MIN, INT_MAX);
   for (int j = 1; j <= boardslots; ++j) {
-    playermja[i][j] = next(0, 28);
-    playermjx[i][j] = next(-1, 1023);
-    playermjy[i][j] = next(-1, 767);
+    next(&playermja[i][j], 0, 28);
+    next(&playermjx[i][j], -1, 1023);
+    next(&playermjy[i][j], -1, 767);
   }
-  playermover1[i] = next(0, boardslots);
-  playermover2[i] = next(0, boardslots);
-  playeraltmover1[i] = next(0, boardslots);
-  playeraltmover2[i] = next(0, boardslots);
-  for (int p = 1; p <= pusollstored; ++p) playerpusoll[i][p] = next(0, 90);
+  next(&playermover1[i], 0, boardslots);
+  next(&playermover2[i], 0, boardslots);
+  next(&playeraltmover1[i], 0, boardslots);
+  next(&playeraltmover2[i], 0, boardslots);
+  for (int p = 1; p <= pusollstored; ++p) next(&playerpusoll[i][p], 0, 90);
+  if (b.size() < size_t(fixedbytes)) return;
+  int32_t len = getint(b, fixedbytes - 4);
+  size_t namebytes = len > 0 ? std::min(size_t(len), b.size() - fixedbytes) : 0;
   player[i] = trimtext(fromlatin1(b.substr(fixedbytes, namebytes)));
-  return true;
 }
 
 void readprofile(int i) {
   const std::string file = profilefile(i);
-  pf::File f = pf::openread(file);
-  if (f == 0) {
+  playerlocked[i] = 0;
+  pf::File f = pf::openread(file, fixedbytes + longestname);
+  if (f == 0 && pf::openstatus() == pf::opennofile) {
     pf::print("loadplayers: " + file + " is missing, written fresh");
     deleteplayer(i);
     writeprofile(i);
     return;
   }
-  std::string b = readupto(f, fixedbytes + longestname + 1);
-  pf::closefile(f);
-  if (!takeprofile(i, b)) {
-    // The damaged file stays as it is until the slot is saved; the slot plays as empty.
-    pf::print("loadplayers: " + file + " is damaged, the slot is empty until it is saved");
-    deleteplayer(i);
+  deleteplayer(i);
+  if (f == 0) {
+    pf::print("loadplayers: " + file + " cannot be read (" + pf::openerror() +
+              "): the slot stays empty and the file is left as it is");
+    playerlocked[i] = 1;
+    return;
   }
+  const int64_t size = pf::filesize(f);
+  std::string b = readupto(f, fixedbytes + longestname);
+  pf::closefile(f);
+  takeprofile(i, b);
+  int64_t want = fixedbytes;
+  if (b.size() >= size_t(fixedbytes)) want += std::max<int32_t>(0, getint(b, fixedbytes - 4));
+  if (size != want)
+    pf::print("loadplayers: " + file + " holds " + std::to_string(size) + " bytes instead of " +
+              std::to_string(want) + ": what it holds is kept, the file is left as it is until the slot is saved");
+}
+
+// Anything stored that a new profile in the slot would write over; the identity and the
+// untouched offset are no progress.
+bool holdsprogress(int i) {
+  for (const Field& fd : fields)
+    if (fd.empty != keep && fd.v != playerid && fd.v[i] != fd.empty) return true;
+  for (int t = 1; t <= trophies; ++t)
+    if (playertrophyrun[i][t] != 0) return true;
+  for (int j = 1; j <= boardslots; ++j)
+    if (playermja[i][j] != 0 || playermjx[i][j] != -1 || playermjy[i][j] != 0) return true;
+  if (playermover1[i] || playermover2[i] || playeraltmover1[i] || playeraltmover2[i]) return true;
+  for (int p = 1; p <= pusollstored; ++p)
+    if (playerpusoll[i][p] != 0) return true;
+  return false;
 }
 
 // Whether a pop-up may act this frame: while it closes it only draws.
@@ -251,7 +280,12 @@ int newplayerframe = INT_MIN;  // frame of the new-player pop-up's last run
 
 // ---- profile store ---------------------------------------------------------------------------
 
+bool slotfree(int i) {
+  return validslot(i) && player[i].empty() && playerlocked[i] == 0 && !holdsprogress(i);
+}
+
 void loadplayers(int how) {
+  for (int n = 1; n <= playerslots; ++n) playerlocked[n] = 0;
   if (how == 9999) {
     for (int n = 1; n <= playerslots; ++n) {
       deleteplayer(n);
@@ -353,7 +387,7 @@ void manager() {
   if (butt3(362, 558, 3, co < 9 ? 2 : -1, tt_text[21]) == 3) {
     int h = 0;
     for (int s = 1; s <= 12 && h == 0; ++s)
-      if (player[s].empty()) h = s;
+      if (slotfree(s)) h = s;
     if (h == 0) {
       ingame = 16;
     } else {

@@ -65,7 +65,14 @@ extern int first;        // 1: the new-player pop-up was opened because there wa
 extern int eingabe;      // characters typed into the name
 extern int nameerror;
 
+// 1 for a slot whose file exists but could not be read at start: the file is never written
+// over and the slot is never given to a new player.
+extern int playerlocked[17];
+
 void loadplayers(int how);  // 9999: first run, write fifteen empty profiles first
+// Whether a new player may take slot i: it has no name, and neither progress nor an unread file
+// that a new profile would write over.
+bool slotfree(int i);
 void saveplayer(int i);
 void deleteplayer(int i);
 void deleteplayerfornewadventure(int i);

@@ -26,6 +26,7 @@ inline void resetglobals() {
   enter = esc = space = f1 = f2 = f3 = f4 = 0;
   mouseok = 0;
   SuspendedEvent = 0;
+  settingslocked = 0;
   fullscreen = 1;
   aktplayer = -1;
   sprache = 0;

@@ -1,9 +1,12 @@
 // The settings file: its folder, its bytes, the number parser and the corrections of bad values.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 
 #include "framefix.h"
+#include "harness/asuser.h"
 
 using namespace qm;
 
@@ -126,4 +129,54 @@ TEST_F(Settings, AFolderThatCannotBeCreatedBreaksNothing) {
   loadsettings();
   expectvalues({1, 280, 280, -1, 0, 1});
   EXPECT_EQ(qmh::readfile(base), "x");
+}
+
+TEST_F(Settings, AFileThatCannotBeReadIsUsedAsDefaultsAndNeverWrittenOver) {
+  const std::string mine = "0\r\n100\r\n50\r\n3\r\n0\r\n-1\r\n";
+  ASSERT_TRUE(qmh::writefile(file(), mine));
+  chmod(file().c_str(), 0);
+  if (!qmh::handover(qmh::dir())) GTEST_SKIP() << "the ordinary user cannot reach " << qmh::dir();
+  std::string path = file();
+  int r = qmh::asuser([&] {
+    testing::internal::CaptureStdout();
+    loadsettings();
+    musiklautsoll = 10;  // the options pop-up, a suspend, the quit pop-up
+    savesettings(0);
+    std::string console = testing::internal::GetCapturedStdout();
+    if (console.find("settings.txt cannot be read (Permission denied)") == std::string::npos) return 1;
+    if (console.find("missing") != std::string::npos) return 2;
+    if (fullscreen != 1 || soundlaut != 280 || aktplayer != -1 || playercursor != 1) return 3;
+    return musiklaut == 280 ? 0 : 4;
+  });
+  EXPECT_EQ(r, 0);
+  chmod(path.c_str(), 0644);
+  EXPECT_EQ(qmh::readfile(path), mine);
+
+  // Read by the next start that can: the player's values are all still there.
+  loadsettings();
+  expectvalues({0, 100, 50, 3, 0, -1});
+}
+
+TEST_F(Settings, AHugeFileIsReadOnlyAtItsStart) {
+  ASSERT_TRUE(qmh::writefile(file(), "0\r\n100\r\n50\r\n-1\r\n0\r\n-1\r\n"));
+  ASSERT_EQ(truncate(file().c_str(), int64_t(2) << 30), 0);  // sparse
+  testing::internal::CaptureStdout();
+  loadsettings();
+  std::string console = testing::internal::GetCapturedStdout();
+  expectvalues({0, 100, 50, -1, 0, -1});
+  EXPECT_NE(console.find("settings.txt holds 2147483648 bytes"), std::string::npos) << console;
+}
+
+TEST_F(Settings, StartRemovesWhatInterruptedSavesLeftAndNothingElse) {
+  const char* stale[] = {"settings.txt.tmp-a1B2c3", "players15.ppp.tmp-XyZ789", "besttimes.ppp.tmp-000000"};
+  const char* kept[] = {"players16.ppp.tmp-XyZ789", "settings.txt.tmp-a1B2c", "photo.jpg.tmp-abcdef", "settings.txt"};
+  for (const char* n : stale) qmh::writefile(userpath + n, "x");
+  for (const char* n : kept) qmh::writefile(userpath + n, "x");
+  testing::internal::CaptureStdout();
+  makepath();
+  std::string console = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(virginizer, 0);
+  for (const char* n : stale) EXPECT_EQ(qmh::readfile(userpath + n), "") << n;
+  for (const char* n : kept) EXPECT_EQ(qmh::readfile(userpath + n), "x") << n;
+  EXPECT_NE(console.find("removed 3 unfinished save files"), std::string::npos) << console;
 }

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <algorithm>
+
 #include "harness/harness.h"
 
 namespace {
@@ -239,4 +241,37 @@ TEST(Audio, ASmallFileCannotDecodeToMinutesOfSound) {
   pf::Sound whole = pf::loadsound(qmh::path("quiet.ogg"), false);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_NEAR(pf::test::soundframes(whole), 20 * 44100, 2048);
+}
+
+TEST(Audio, HandlesStayPositiveAndNewThroughTheWholeRun) {
+  qmh::Session session;
+  qmh::writewav(qmh::path("tick.wav"), qmh::tone(1), 22050, 1);
+  pf::Sound last = 0;
+  // One sound slot loaded and freed more often than a 16-bit use count holds.
+  for (int i = 0; i < 33000; ++i) {
+    pf::Sound s = pf::loadsound(qmh::path("tick.wav"), false);
+    ASSERT_GT(s, 0) << i;
+    ASSERT_NE(s, last) << i;
+    last = s;
+    pf::freesound(s);
+    ASSERT_EQ(pf::playsound(last), 0) << i;  // freed for good
+  }
+  pf::Sound s = pf::loadsound(qmh::path("tick.wav"), false);
+  ASSERT_GT(s, 0);
+  // One voice started and stopped past a 16-bit count: a kept channel never comes back to life.
+  std::vector<pf::Channel> seen;
+  for (int i = 0; i < 66000; ++i) {
+    pf::Channel c = pf::playsound(s);
+    ASSERT_GT(c, 0) << i;
+    seen.push_back(c);
+    pf::stopchannel(c);
+    if (i % 1000 == 0) pf::test::clearsoundlog();
+  }
+  pf::test::clearsoundlog();
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+  pf::Channel live = pf::playsound(s);
+  EXPECT_TRUE(pf::channelplaying(live));
+  EXPECT_FALSE(pf::channelplaying(seen.front()));
+  pf::freesound(s);
 }

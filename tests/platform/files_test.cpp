@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
+#include "harness/asuser.h"
 #include "harness/harness.h"
 
 namespace fs = std::filesystem;
@@ -120,8 +123,11 @@ TEST(Files, AFailedWriteKeepsTheOldFileWhole) {
     return n;
   };
 
-  // A disk that fills up half-way: the file-size limit makes the write itself fail.
-  signal(SIGXFSZ, SIG_IGN);
+  // A disk that fills up half-way: the file-size limit makes the write itself fail, and the
+  // platform's start has made sure the limit's signal does not end the program.
+  struct sigaction sa {};
+  sigaction(SIGXFSZ, nullptr, &sa);
+  EXPECT_EQ(sa.sa_handler, SIG_IGN);
   rlimit saved;
   getrlimit(RLIMIT_FSIZE, &saved);
   pf::File f = pf::openwrite(p);
@@ -135,7 +141,7 @@ TEST(Files, AFailedWriteKeepsTheOldFileWhole) {
   std::string console = testing::internal::GetCapturedStdout();
   setrlimit(RLIMIT_FSIZE, &saved);
   EXPECT_FALSE(ok);
-  EXPECT_NE(console.find("players1.ppp"), std::string::npos);
+  EXPECT_NE(console.find("players1.ppp: File too large; the old file is kept"), std::string::npos) << console;
   EXPECT_EQ(qmh::readfile(p), old);
   EXPECT_EQ(leftovers(), 0);
 
@@ -146,7 +152,95 @@ TEST(Files, AFailedWriteKeepsTheOldFileWhole) {
   testing::internal::CaptureStdout();
   EXPECT_FALSE(pf::closefile(f));
   testing::internal::GetCapturedStdout();
-  pf::test::failwrites(false);
   EXPECT_EQ(qmh::readfile(p), old);
   EXPECT_EQ(leftovers(), 0);
+
+  // Without an old file the line does not claim one was kept.
+  f = pf::openwrite(qmh::path("new.ppp"));
+  pf::writebytes(f, "new");
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(pf::closefile(f));
+  console = testing::internal::GetCapturedStdout();
+  pf::test::failwrites(false);
+  EXPECT_NE(console.find("new.ppp: No space left on device"), std::string::npos) << console;
+  EXPECT_EQ(console.find("kept"), std::string::npos) << console;
+  EXPECT_FALSE(fs::exists(qmh::path("new.ppp")));
+  EXPECT_EQ(leftovers(), 0);
+}
+
+TEST(Files, AFileThatCannotBeReadIsToldFromAMissingOne) {
+  qmh::Session s;
+  fs::create_directories(qmh::path("folder.ppp"));
+  qmh::writefile(qmh::path("plain"), "x");
+  mkfifo(qmh::path("pipe.ppp").c_str(), 0600);  // would block a plain open for ever
+  qmh::writefile(qmh::path("good.ppp"), "abc");
+  struct Case {
+    std::string file;
+    int status;
+  } cases[] = {
+      {"missing.ppp", pf::opennofile},
+      {"nofolder/missing.ppp", pf::opennofile},
+      {"plain/below.ppp", pf::opennofile},
+      {"folder.ppp", pf::openfailed},
+      {"pipe.ppp", pf::openfailed},
+      {"good.ppp", pf::openok},
+  };
+  for (const Case& c : cases) {
+    pf::File f = pf::openread(qmh::path(c.file));
+    EXPECT_EQ(pf::openstatus(), c.status) << c.file;
+    EXPECT_EQ(f != 0, c.status == pf::openok) << c.file;
+    EXPECT_EQ(pf::openerror().empty(), c.status == pf::openok) << c.file;
+    pf::closefile(f);
+  }
+  EXPECT_TRUE(pf::pathmissing(qmh::path("missing.ppp")));
+  EXPECT_TRUE(pf::pathmissing(qmh::path("plain/below.ppp")));
+  EXPECT_FALSE(pf::pathmissing(qmh::path("folder.ppp")));
+
+  // A file of mode 000, as a player's own account sees it.
+  qmh::writefile(qmh::path("locked.ppp"), "secret");
+  chmod(qmh::path("locked.ppp").c_str(), 0);
+  if (!qmh::handover(qmh::dir())) GTEST_SKIP() << "the ordinary user cannot reach " << qmh::dir();
+  int r = qmh::asuser([] {
+    pf::File f = pf::openread(qmh::path("locked.ppp"));
+    if (f != 0) return 1;
+    if (pf::openstatus() != pf::openfailed) return 2;
+    if (pf::openerror() != "Permission denied") return 3;
+    return pf::pathmissing(qmh::path("locked.ppp")) ? 4 : 0;
+  });
+  EXPECT_EQ(r, 0);
+}
+
+TEST(Files, ReadsGoNoFurtherThanTheLimitAndTellTheSizeOnDisk) {
+  qmh::Session s;
+  // Sparse: three gigabytes on paper, nothing on the disk.
+  std::string p = qmh::path("huge.ppp");
+  qmh::writefile(p, "head");
+  ASSERT_EQ(truncate(p.c_str(), int64_t(3) << 30), 0);
+  pf::File f = pf::openread(p, 3224);
+  ASSERT_NE(f, 0);
+  EXPECT_EQ(pf::filesize(f), int64_t(3) << 30);
+  EXPECT_EQ(pf::readbytes(f, 4), "head");
+  EXPECT_EQ(pf::readbytes(f, 5000).size(), 3220u);
+  EXPECT_TRUE(pf::endoffile(f));
+  pf::closefile(f);
+  f = pf::openread(qmh::path("missing"), 10);
+  EXPECT_EQ(pf::filesize(f), 0);
+}
+
+TEST(Files, OnlyTheWritersOwnTemporaryFilesAreRemoved) {
+  qmh::Session s;
+  const char* stale[] = {"players1.ppp.tmp-AbC123", "players1.ppp.tmp-zzzzzz"};
+  const char* kept[] = {"players1.ppp", "players1.ppp.tmp-AbC12", "players1.ppp.tmp-AbC1234",
+                        "players1.ppp.tmp-Ab.123", "players10.ppp.tmp-AbC123", "xplayers1.ppp.tmp-AbC123",
+                        "notes.txt.tmp-abcdef", "players1.ppp.tmp-"};
+  for (const char* n : stale) qmh::writefile(qmh::path(n), "x");
+  for (const char* n : kept) qmh::writefile(qmh::path(n), "x");
+  fs::create_directories(qmh::path("players1.ppp.tmp-folder"));
+  fs::create_symlink(qmh::path("notes.txt.tmp-abcdef"), qmh::path("players1.ppp.tmp-link12"));
+  EXPECT_EQ(pf::removetemps(qmh::dir(), "players1.ppp"), 2);
+  for (const char* n : stale) EXPECT_FALSE(fs::exists(qmh::path(n))) << n;
+  for (const char* n : kept) EXPECT_TRUE(fs::exists(qmh::path(n))) << n;
+  EXPECT_TRUE(fs::exists(qmh::path("players1.ppp.tmp-folder")));
+  EXPECT_TRUE(fs::is_symlink(qmh::path("players1.ppp.tmp-link12")));
+  EXPECT_EQ(pf::removetemps(qmh::path("nofolder"), "players1.ppp"), 0);
 }

@@ -343,3 +343,25 @@ TEST(Images, FreedHandlesStayDeadWhenTheSlotIsReused) {
   EXPECT_EQ(pf::test::liveimages(), before + 1);
   pf::freeimage(b);
 }
+
+TEST(Images, HandlesStayPositiveAndNewThroughTheWholeRun) {
+  qmh::Session s;
+  solidimage("one.png", 1, 1, 0xFFFFFF);
+  pf::Image keep = pf::loadimage(qmh::path("one.png"));  // slot 1 stays taken
+  pf::Image last = 0;
+  // One slot loaded and freed more often than a 16-bit use count holds.
+  for (int i = 0; i < 33000; ++i) {
+    pf::Image img = pf::loadimage(qmh::path("one.png"));
+    ASSERT_GT(img, 0) << i;
+    ASSERT_NE(img, last) << i;
+    last = img;
+    pf::freeimage(img);
+    ASSERT_EQ(pf::imagewidth(last), 0) << i;
+  }
+  pf::Image img = pf::loadimage(qmh::path("one.png"));
+  EXPECT_GT(img, 0);
+  EXPECT_EQ(pf::imagewidth(img), 1);
+  pf::freeimage(img);
+  EXPECT_EQ(pf::imagewidth(img), 0);  // and it can be freed
+  pf::freeimage(keep);
+}

@@ -56,6 +56,8 @@ TEST(Overlap, HitsAndMissesAtTheEdges) {
       {"one pixel beyond it", f.probe, 162, 100, false},
       {"probe reaching the first column", f.probe, 98, 120, true},
       {"left of it", f.probe, 97, 120, false},
+      {"probe on the first row", f.probe, 130, 98, true},
+      {"above it", f.probe, 130, 97, false},
       {"probe on the last row", f.probe, 130, 175, true},
       {"below it", f.probe, 130, 178, false},
       {"inside the hole", f.probe, 121, 121, false},

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 
+#include "harness/asuser.h"
 #include "harness/harness.h"
 
 TEST(System, ASecondInstanceIsRefused) {
@@ -50,6 +52,50 @@ TEST(System, LockFallsBackToTheDataFolder) {
   EXPECT_TRUE(pf::singleinstance("mj1"));
   EXPECT_TRUE(std::filesystem::exists(qmh::path("data/mj1.lock")));
   pf::test::releaseinstance("mj1");
+}
+
+TEST(System, LockFallsBackWhenTheRuntimeFolderCannotHoldIt) {
+  namespace fs = std::filesystem;
+  qmh::Session s;
+  // The lock's name taken by a folder: the data folder holds the lock instead, and a second
+  // process is refused there.
+  fs::create_directories(qmh::path("run/mj1.lock"));
+  EXPECT_TRUE(pf::singleinstance("mj1"));
+  EXPECT_TRUE(fs::is_regular_file(qmh::path("data/mj1.lock")));
+  pid_t child = fork();
+  if (child == 0) _exit(pf::singleinstance("mj1") ? 0 : 7);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 7);
+  pf::test::releaseinstance("mj1");
+
+  // Neither folder can hold it: the game runs, and says so.
+  qmh::writefile(qmh::path("blocked"), "x");
+  setenv("XDG_DATA_HOME", qmh::path("blocked").c_str(), 1);
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(pf::singleinstance("mj1"));
+  std::string console = testing::internal::GetCapturedStdout();
+  EXPECT_NE(console.find("No single-instance lock"), std::string::npos) << console;
+  EXPECT_NE(console.find("mj1.lock"), std::string::npos) << console;
+  setenv("XDG_DATA_HOME", qmh::path("data").c_str(), 1);
+
+  // A runtime folder the user cannot write in.
+  fs::remove(qmh::path("run/mj1.lock"));
+  fs::remove(qmh::path("data/mj1.lock"));
+  fs::create_directories(qmh::path("data"));
+  if (!qmh::handover(qmh::dir())) GTEST_SKIP() << "the ordinary user cannot reach " << qmh::dir();
+  chmod(qmh::path("run").c_str(), 0500);
+  int r = qmh::asuser([] {
+    if (!pf::singleinstance("mj1")) return 1;
+    if (!std::filesystem::is_regular_file(qmh::path("data/mj1.lock"))) return 2;
+    pid_t second = fork();
+    if (second == 0) _exit(pf::singleinstance("mj1") ? 0 : 7);
+    int st = 0;
+    waitpid(second, &st, 0);
+    return WEXITSTATUS(st) == 7 ? 0 : 3;
+  });
+  EXPECT_EQ(r, 0);
+  chmod(qmh::path("run").c_str(), 0700);
 }
 
 TEST(System, SaveFolderBase) {

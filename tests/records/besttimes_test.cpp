@@ -1,8 +1,13 @@
 // The best-times file: 200 records of a 32-bit time and a 12-byte blank-padded name.
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "fixture.h"
+#include "harness/asuser.h"
 
 namespace {
 const std::string file = "besttimes.ppp";
@@ -105,10 +110,13 @@ TEST(BestTimes, DamagedFilesGiveEmptyRecordsAndStayUntouched) {
     std::string content;
     int complete;  // records read from the file
   };
+  std::string huge = good + std::string(2 << 20, '\0');
   const Case cases[] = {
       {"empty", "", 0},
-      {"short", good.substr(0, 1000), 62},  // 62 whole records, the 63rd cut
+      {"short", good.substr(0, 1000), 63},  // 62 whole records, and the 63rd's time and 4 letters
+      {"cut in a time", good.substr(0, 1010), 63},
       {"long", good + "trailing bytes", 200},
+      {"two megabytes", huge, 200},
       {"garbage", garbage, 200},
   };
   for (const Case& c : cases) {
@@ -132,10 +140,39 @@ TEST(BestTimes, DamagedFilesGiveEmptyRecordsAndStayUntouched) {
       }
     }
     if (c.content.size() != 3200) {
-      EXPECT_NE(console.find("besttimes.ppp"), std::string::npos);
+      EXPECT_NE(console.find("besttimes.ppp holds " + std::to_string(c.content.size()) + " bytes"),
+                std::string::npos) << console;
     }
     EXPECT_EQ(rt::bytes(file), c.content);  // not rewritten until a new best time is saved
   }
+}
+
+TEST(BestTimes, AFileThatCannotBeReadIsNeverWrittenOver) {
+  qmh::Session s;
+  rt::resetrecords(s);
+  qm::loadbesttimes(9999);
+  qm::besttime[3] = 77;
+  qm::besttimename[3] = u"Ann";
+  qm::savebesttimes();
+  const std::string good = rt::bytes(file);
+  const std::string p = qmh::path(file);
+  chmod(p.c_str(), 0);
+  if (!qmh::handover(qmh::dir())) GTEST_SKIP() << "the ordinary user cannot reach " << qmh::dir();
+  int r = qmh::asuser([] {
+    testing::internal::CaptureStdout();
+    qm::loadbesttimes(0);
+    qm::besttime[5] = 10;  // a new best time in this run is not saved over the old table
+    qm::savebesttimes();
+    std::string console = testing::internal::GetCapturedStdout();
+    if (console.find("besttimes.ppp cannot be read (Permission denied)") == std::string::npos) return 1;
+    if (console.find("is missing") != std::string::npos) return 2;
+    return qm::besttime[3] == -1 ? 0 : 3;
+  });
+  EXPECT_EQ(r, 0);
+  chmod(p.c_str(), 0644);
+  EXPECT_EQ(rt::bytes(file), good);
+  for (const auto& e : std::filesystem::directory_iterator(qmh::dir()))
+    EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
 }
 
 TEST(BestTimes, MissingFileAfterTheFirstRunIsWrittenFresh) {
@@ -157,7 +194,6 @@ TEST(BestTimes, FailedWriteKeepsTheOldFile) {
   std::string before = rt::bytes(file);
 
   // The disk takes no more than 1000 bytes of any file for a moment.
-  signal(SIGXFSZ, SIG_IGN);
   rlimit old{};
   getrlimit(RLIMIT_FSIZE, &old);
   rlimit small = old;

@@ -24,7 +24,10 @@ inline void resetrecords(const qmh::Session& s) {
     qm::player[n] = u"";
     if (n >= 1 && n <= 15) qm::deleteplayer(n);
     qm::playerrealoffsety[n] = 0;
+    qm::playerlocked[n] = 0;
   }
+  qm::besttimeslocked = 0;
+  qm::settingslocked = 0;
   for (int k = 0; k <= 200; ++k) {
     qm::besttime[k] = 0;
     qm::besttimename[k] = u"";

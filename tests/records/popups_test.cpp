@@ -205,22 +205,24 @@ TEST_F(Popups, ManagerNewButtonTakesTheLowestFreeSlotAndCancelReturns) {
   name(1, u"A", 10);
   name(2, u"B", 20);
   name(4, u"D", 5);
-  qm::playerpoints[3] = 77;  // a slot left with progress but no name
+  qm::playerpoints[3] = 77;  // a slot whose file holds progress but no name is not free
+  qm::playerlocked[6] = 1;   // nor one whose file could not be read
+  qm::playerid[5] = 4242;    // an identity alone is no progress
   openmanager(2);
   clickat(362, 558);
-  EXPECT_EQ(qm::aktplayer, 3);
+  EXPECT_EQ(qm::aktplayer, 5);
   EXPECT_EQ(qm::oldplayer, 2);
   EXPECT_EQ(qm::ingameshow, qm::popnewplayer);
   EXPECT_EQ(qm::ingame, 16);
-  EXPECT_EQ(qm::playerpoints[3], 0);  // the new player starts afresh
-  EXPECT_GE(qm::playerid[3], 0);
-  EXPECT_LE(qm::playerid[3], 100000);
+  EXPECT_EQ(qm::playerpoints[3], 77);
+  EXPECT_GE(qm::playerid[5], 0);
+  EXPECT_LE(qm::playerid[5], 100000);
   frames(2);
   typed(u"Cy");
-  EXPECT_EQ(qm::player[3], u"Cy");
+  EXPECT_EQ(qm::player[5], u"Cy");
   clickat(422, 544);
   EXPECT_EQ(qm::aktplayer, 2);
-  EXPECT_EQ(qm::player[3], u"");
+  EXPECT_EQ(qm::player[5], u"");
   EXPECT_EQ(qm::ingameshow, qm::popmanager);
   EXPECT_EQ(settingsplayer(), 2);
 }

@@ -1,8 +1,13 @@
 // The profile store: "players" + n + ".ppp", 806 little-endian integers and the name bytes.
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "fixture.h"
+#include "harness/asuser.h"
 #include "mahjongg/mahjongg.h"
 
 namespace {
@@ -204,13 +209,16 @@ TEST(Profiles, SlotsOutsideOneToFifteenAreRefused) {
   }
 }
 
-TEST(Profiles, DamagedFilesReadAsEmptyAndAreLeftAlone) {
+TEST(Profiles, DamagedFilesKeepWhatTheyHoldAndAreLeftAlone) {
   qmh::Session s;
   rt::resetrecords(s);
   qm::loadplayers(9999);
+  const std::vector<int> empty = snapshot(5);
   fillprofile(5);
+  qm::playerrealoffsety[5] = 0;
   qm::player[5] = u"Ann";
   qm::saveplayer(5);
+  const std::vector<int> full = snapshot(5);
   const std::string good = rt::bytes(pfile(5));
   std::string hugelength = good;
   hugelength[3220] = '\xff';
@@ -219,41 +227,122 @@ TEST(Profiles, DamagedFilesReadAsEmptyAndAreLeftAlone) {
   std::string negativelength = good.substr(0, 3220);
   rt::putint(negativelength, -5);
   negativelength += "xyz";
+  struct Case {
+    const char* what;
+    std::string content;
+    std::u16string name;
+  } cases[] = {
+      {"empty", "", u""},
+      {"100 bytes", good.substr(0, 100), u""},
+      {"cut in the fields", good.substr(0, 3002), u""},
+      {"cut in the name", good.substr(0, 3226), u"An"},
+      {"name length past the end", hugelength, u"Ann"},
+      {"bytes after a negative length", negativelength, u""},
+      {"bytes after the name", good + "junk", u"Ann"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fillprofile(6);
+    qm::player[6] = u"Other";
+    qm::saveplayer(6);
+    std::vector<int> other = snapshot(6);
+    ASSERT_TRUE(qmh::writefile(qmh::path(pfile(5)), c.content));
+    qm::playerrealoffsety[5] = 0;
+    testing::internal::CaptureStdout();
+    qm::loadplayers(0);
+    std::string console = testing::internal::GetCapturedStdout();
+    // Every whole field the file holds, the empty profile for the rest.
+    std::vector<int> expect = empty;
+    for (size_t k = 0; k < c.content.size() / 4 && k < expect.size(); ++k) expect[k] = full[k];
+    EXPECT_EQ(snapshot(5), expect);
+    EXPECT_EQ(qm::player[5], c.name);
+    EXPECT_EQ(qm::slotfree(5), c.content.empty());  // progress is never offered to a new player
+    EXPECT_NE(console.find(pfile(5) + " holds " + std::to_string(c.content.size()) + " bytes"),
+              std::string::npos) << console;
+    EXPECT_EQ(rt::bytes(pfile(5)), c.content);  // kept until the slot is saved
+    EXPECT_EQ(snapshot(6), other);
+    EXPECT_EQ(qm::player[6], u"Other");
+  }
+
+  // Random bytes: whatever they give stays in range, and nothing is read past the end.
   std::string garbage;
   uint32_t seed = 99;
   for (int i = 0; i < 4000; ++i) {
     seed = seed * 1103515245u + 12345u;
     garbage.push_back(char(seed >> 24));
   }
-  const std::pair<const char*, std::string> cases[] = {
-      {"empty", ""},
-      {"100 bytes", good.substr(0, 100)},
-      {"cut in the fields", good.substr(0, 3000)},
-      {"cut in the name", good.substr(0, 3225)},
-      {"name length past the end", hugelength},
-      {"bytes after a negative length", negativelength},
-      {"bytes after the name", good + "junk"},
-      {"garbage", garbage},
-  };
-  for (const auto& [what, content] : cases) {
-    SCOPED_TRACE(what);
-    fillprofile(6);
-    qm::player[6] = u"Other";
-    qm::saveplayer(6);
-    std::vector<int> other = snapshot(6);
-    ASSERT_TRUE(qmh::writefile(qmh::path(pfile(5)), content));
+  ASSERT_TRUE(qmh::writefile(qmh::path(pfile(5)), garbage));
+  testing::internal::CaptureStdout();
+  qm::loadplayers(0);
+  testing::internal::GetCapturedStdout();
+  EXPECT_GE(qm::adlevel[5], 0);
+  EXPECT_LE(qm::adlevel[5], 61);
+  EXPECT_LE(qm::player[5].size(), 4000u - 3224u);
+  EXPECT_EQ(rt::bytes(pfile(5)), garbage);
+}
+
+TEST(Profiles, AHugeFileIsReadOnlyAsFarAsAProfileGoes) {
+  qmh::Session s;
+  rt::resetrecords(s);
+  qm::loadplayers(9999);
+  fillprofile(4);
+  qm::player[4] = u"Big";
+  qm::saveplayer(4);
+  const std::vector<int> full = snapshot(4);
+  const std::string p = qmh::path(pfile(4));
+  ASSERT_EQ(truncate(p.c_str(), int64_t(3) << 30), 0);  // sparse: no disk space taken
+  testing::internal::CaptureStdout();
+  qm::loadplayers(0);
+  std::string console = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(qm::player[4], u"Big");
+  EXPECT_EQ(snapshot(4), full);
+  EXPECT_NE(console.find(pfile(4) + " holds 3221225472 bytes instead of 3227"), std::string::npos) << console;
+  struct stat st;
+  ASSERT_EQ(stat(p.c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, int64_t(3) << 30);
+}
+
+TEST(Profiles, AFileThatCannotBeReadIsNeverWrittenOver) {
+  qmh::Session s;
+  rt::resetrecords(s);
+  qm::loadplayers(9999);
+  fillprofile(5);
+  qm::player[5] = u"Ann";
+  qm::saveplayer(5);
+  const std::string good = rt::bytes(pfile(5));
+  const std::string p = qmh::path(pfile(5));
+
+  // As the player's own account meets it: a profile of mode 000.
+  chmod(p.c_str(), 0);
+  if (!qmh::handover(qmh::dir())) GTEST_SKIP() << "the ordinary user cannot reach " << qmh::dir();
+  int r = qmh::asuser([] {
     testing::internal::CaptureStdout();
     qm::loadplayers(0);
     std::string console = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(qm::player[5], u"");
-    EXPECT_EQ(qm::playerpoints[5], 0);
-    EXPECT_EQ(qm::playernextlevel[5], 1);
-    EXPECT_EQ(qm::playermjx[5][1], -1);
-    EXPECT_NE(console.find(pfile(5)), std::string::npos);
-    EXPECT_EQ(rt::bytes(pfile(5)), content);  // kept until the slot is saved
-    EXPECT_EQ(snapshot(6), other);
-    EXPECT_EQ(qm::player[6], u"Other");
-  }
+    if (console.find(pfile(5) + " cannot be read (Permission denied)") == std::string::npos) return 1;
+    if (qm::player[5] != u"" || qm::slotfree(5) || qm::playerlocked[5] != 1) return 2;
+    qm::player[5] = u"New";  // even a save asked for directly leaves it alone
+    testing::internal::CaptureStdout();
+    qm::saveplayer(5);
+    console = testing::internal::GetCapturedStdout();
+    if (console.find(pfile(5) + " is not saved") == std::string::npos) return 3;
+    return qm::slotfree(6) ? 0 : 4;
+  });
+  EXPECT_EQ(r, 0);
+  chmod(p.c_str(), 0644);
+  EXPECT_EQ(rt::bytes(pfile(5)), good);
+
+  // A folder in the file's place cannot be read by anyone.
+  std::remove(p.c_str());
+  std::filesystem::create_directories(p);
+  testing::internal::CaptureStdout();
+  qm::loadplayers(0);
+  qm::saveplayer(5);
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(std::filesystem::is_directory(p));
+  EXPECT_FALSE(qm::slotfree(5));
+  for (const auto& e : std::filesystem::directory_iterator(qmh::dir()))
+    EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
 }
 
 TEST(Profiles, ValuesOutOfRangeAreHeldToTheirRange) {
@@ -309,7 +398,6 @@ TEST(Profiles, FailedWriteKeepsTheOldFile) {
   qm::player[1] = u"Old";
   qm::saveplayer(1);
   std::string before = rt::bytes(pfile(1));
-  signal(SIGXFSZ, SIG_IGN);
   rlimit old{};
   getrlimit(RLIMIT_FSIZE, &old);
   rlimit small = old;

@@ -1,0 +1,253 @@
+// The whole program over save folders as a player's machine can present them, run as an
+// ordinary user (root would read a file of any mode): files that cannot be read, huge files, a
+// file-size limit, the leftovers of interrupted saves and a lock that cannot be made where it
+// should. Every good byte must still be on disk afterwards.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+
+#include "harness/asuser.h"
+#include "harness/harness.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+struct Result {
+  int status = -1;
+  std::string out;
+};
+
+std::string savefolder() { return qmh::dir() + "/data/dovevevozad/Quillmere Mahjong-v-0-0-2/"; }
+
+// Starts build/quillmere headless as the ordinary user, with an optional file-size limit; its
+// console comes through a pipe, which no file-size limit cuts short.
+pid_t start(const std::vector<std::string>& extra, int& console, rlim_t sizelimit = 0) {
+  std::vector<std::string> env = {
+      "SDL_VIDEODRIVER=dummy", "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy",
+      "QM_CLOCK=virtual",      "QM_AUDIO=manual",
+      "HOME=" + qmh::dir() + "/home", "XDG_DATA_HOME=" + qmh::dir() + "/data",
+      "XDG_RUNTIME_DIR=" + qmh::dir() + "/run"};
+  for (const std::string& e : extra) env.push_back(e);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  qmh::handover(qmh::dir());
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return -1;
+  std::fflush(stdout);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    if (sizelimit > 0) {
+      rlimit r{sizelimit, sizelimit};
+      setrlimit(RLIMIT_FSIZE, &r);
+    }
+    signal(SIGXFSZ, SIG_DFL);  // as a shell starts it: the program itself must guard against it
+    if (!qmh::becomeuser()) _exit(99);
+    char prog[] = "./quillmere";
+    char* argv[] = {prog, nullptr};
+    execve(prog, argv, envp.data());
+    _exit(98);
+  }
+  close(fds[1]);
+  fcntl(fds[0], F_SETFL, O_NONBLOCK);
+  console = fds[0];
+  return pid;
+}
+
+// Waits for the end (a run that does not end is killed after a generous bound), reading the
+// console all along.
+int finish(pid_t pid, int console, std::string& out) {
+  int status = 0, result = -1;
+  char buf[4096];
+  auto drain = [&] {
+    ssize_t n;
+    while ((n = read(console, buf, sizeof buf)) > 0) out.append(buf, size_t(n));
+  };
+  for (int i = 0; i < 3000 && result == -1; ++i) {
+    drain();
+    if (waitpid(pid, &status, WNOHANG) == pid) result = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    else usleep(20000);
+  }
+  if (result == -1) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  drain();
+  close(console);
+  return result;
+}
+
+Result run(const std::vector<std::string>& extra, rlim_t sizelimit = 0) {
+  Result r;
+  int console = -1;
+  pid_t pid = start(extra, console, sizelimit);
+  if (pid > 0) r.status = finish(pid, console, r.out);
+  return r;
+}
+
+// What the save folder holds: each file's size and its first megabyte.
+std::map<std::string, std::pair<uintmax_t, std::string>> contents() {
+  std::map<std::string, std::pair<uintmax_t, std::string>> m;  // (size, first megabyte)
+  for (const auto& e : fs::directory_iterator(savefolder())) {
+    std::string name = e.path().filename().string();
+    std::string head;
+    if (e.is_regular_file()) {
+      std::FILE* f = std::fopen(e.path().c_str(), "rb");
+      if (f) {
+        head.resize(1 << 20);
+        head.resize(std::fread(head.data(), 1, head.size(), f));
+        std::fclose(f);
+      }
+    }
+    m[name] = {e.is_regular_file() ? e.file_size() : 0, head};
+  }
+  return m;
+}
+
+// A profile with a name and progress, and settings that make it the current player.
+void playerwithprogress(int slot, const std::string& name) {
+  std::string b = qmh::readfile(savefolder() + "players" + std::to_string(slot) + ".ppp");
+  ASSERT_EQ(b.size(), 3224u);
+  auto put = [&](size_t at, int32_t v) {
+    for (int k = 0; k < 4; ++k) b[at + k] = char((uint32_t(v) >> (8 * k)) & 0xFF);
+  };
+  put(20, 17);       // adlevel
+  put(60, 98765);    // playerpoints
+  put(64, 18);       // playernextlevel
+  put(3220, int32_t(name.size()));
+  ASSERT_TRUE(qmh::writefile(savefolder() + "players" + std::to_string(slot) + ".ppp", b + name));
+}
+
+using Contents = std::map<std::string, std::pair<uintmax_t, std::string>>;
+
+// The names of the files whose size or bytes differ, or that are in only one of the two.
+std::vector<std::string> changed(const Contents& a, const Contents& b) {
+  std::vector<std::string> names;
+  for (const auto& [name, c] : a)
+    if (!b.count(name) || b.at(name) != c) names.push_back(name);
+  for (const auto& [name, c] : b)
+    if (!a.count(name)) names.push_back(name);
+  return names;
+}
+
+int tempfiles() {
+  int n = 0;
+  for (const auto& e : fs::directory_iterator(savefolder()))
+    n += e.path().filename().string().find(".tmp-") != std::string::npos;
+  return n;
+}
+
+class SaveFolder : public ::testing::Test {
+ protected:
+  qmh::Session session;
+  void SetUp() override {
+    if (!qmh::handover(qmh::dir()) || !qmh::userreaches("./quillmere", X_OK) || !qmh::userreaches("data", R_OK | X_OK))
+      GTEST_SKIP() << "the ordinary user cannot run the program here";
+    Result first = run({"QM_FRAME_LIMIT=5"});
+    ASSERT_EQ(first.status, 0) << first.out;
+    playerwithprogress(5, "Ann");
+    ASSERT_TRUE(qmh::writefile(savefolder() + "settings.txt", "0\r\n100\r\n50\r\n5\r\n0\r\n-1\r\n"));
+    std::string bt = qmh::readfile(savefolder() + "besttimes.ppp");
+    bt.replace(16 * 6, 16, std::string("\x2a\0\0\0Ann         ", 16));  // level 7 in 42 seconds
+    ASSERT_TRUE(qmh::writefile(savefolder() + "besttimes.ppp", bt));
+  }
+};
+}  // namespace
+
+TEST_F(SaveFolder, FilesThatCannotBeReadAreLeftAsTheyAre) {
+  const char* locked[] = {"players5.ppp", "settings.txt", "besttimes.ppp"};
+  auto before = contents();
+  for (const char* n : locked) chmod((savefolder() + n).c_str(), 0);
+  Result r = run({"QM_FRAME_LIMIT=60"});
+  EXPECT_EQ(r.status, 0);
+  for (const char* n : locked) {
+    EXPECT_NE(r.out.find(std::string(n) + " cannot be read (Permission denied)"), std::string::npos) << n << "\n" << r.out;
+    chmod((savefolder() + n).c_str(), 0644);
+  }
+  EXPECT_EQ(r.out.find("missing"), std::string::npos) << r.out;
+  EXPECT_EQ(changed(before, contents()), std::vector<std::string>{});
+}
+
+TEST_F(SaveFolder, HugeFilesAreReadOnlyAsFarAsTheirFormatGoes) {
+  ASSERT_EQ(truncate((savefolder() + "players5.ppp").c_str(), int64_t(3) << 30), 0);   // sparse
+  ASSERT_EQ(truncate((savefolder() + "settings.txt").c_str(), int64_t(2) << 30), 0);
+  ASSERT_EQ(truncate((savefolder() + "besttimes.ppp").c_str(), int64_t(2) << 20), 0);
+  auto before = contents();
+  Result r = run({"QM_FRAME_LIMIT=60"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("players5.ppp holds 3221225472 bytes"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("settings.txt holds 2147483648 bytes"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("besttimes.ppp holds 2097152 bytes"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("current player"), std::string::npos) << r.out;  // Ann is still there
+  EXPECT_EQ(changed(before, contents()), std::vector<std::string>{});
+}
+
+TEST_F(SaveFolder, AFileSizeLimitFailsTheSaveAndKeepsTheOldFiles) {
+  // A profile missing from the folder is written fresh, which a limit of 1000 bytes refuses.
+  fs::remove(savefolder() + "players7.ppp");
+  auto before = contents();
+  Result r = run({"QM_FRAME_LIMIT=60"}, 1000);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("players7.ppp: File too large"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("players7.ppp: File too large; the old file is kept"), std::string::npos) << r.out;
+  EXPECT_EQ(changed(before, contents()), std::vector<std::string>{});
+  EXPECT_EQ(tempfiles(), 0);
+
+  // The same on a first run: the settings fit, the profiles do not, and the game still runs.
+  fs::remove_all(qmh::dir() + "/data/dovevevozad");
+  r = run({"QM_FRAME_LIMIT=60"}, 1000);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("players15.ppp: File too large"), std::string::npos) << r.out;
+  EXPECT_EQ(qmh::readfile(savefolder() + "settings.txt").size(), 23u);
+  EXPECT_EQ(tempfiles(), 0);
+}
+
+TEST_F(SaveFolder, TheLeftoversOfInterruptedSavesAreRemovedAndNothingElse) {
+  for (int i = 0; i < 135; ++i) {
+    std::string tail = "a" + std::to_string(100000 + i).substr(1);
+    qmh::writefile(savefolder() + "players" + std::to_string(i % 15 + 1) + ".ppp.tmp-" + tail, "half a profile");
+  }
+  qmh::writefile(savefolder() + "settings.txt.tmp-Q1w2E3", "1\r\n");
+  const char* others[] = {"notes.txt", "players16.ppp.tmp-a00001", "backup.ppp.tmp-a00001", "players1.ppp.tmp-short"};
+  for (const char* n : others) qmh::writefile(savefolder() + n, "mine");
+  auto before = contents();
+  Result r = run({"QM_FRAME_LIMIT=30"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("removed 136 unfinished save files"), std::string::npos) << r.out;
+  auto after = contents();
+  for (auto it = before.begin(); it != before.end();) {
+    bool ours = it->first.find(".tmp-a") != std::string::npos || it->first.find(".tmp-Q1w2E3") != std::string::npos;
+    bool other = false;
+    for (const char* n : others) other = other || it->first == n;
+    it = ours && !other ? before.erase(it) : std::next(it);
+  }
+  EXPECT_EQ(changed(before, after), std::vector<std::string>{});
+}
+
+TEST_F(SaveFolder, ALockThatCannotBeMadeInTheRuntimeFolderIsMadeInTheDataFolder) {
+  // This process stands for the copy already running, whose lock went to the data folder; the
+  // new copy's runtime folder takes no file of its own.
+  std::string runtime = qmh::dir() + "/run";
+  unsetenv("XDG_RUNTIME_DIR");
+  ASSERT_TRUE(pf::singleinstance("mj1"));
+  ASSERT_TRUE(fs::exists(qmh::dir() + "/data/mj1.lock"));
+  fs::create_directories(runtime);
+  fs::remove(runtime + "/mj1.lock");  // the first run's
+  ASSERT_TRUE(qmh::handover(qmh::dir()));
+  chmod(runtime.c_str(), 0500);
+  auto before = contents();
+  Result r = run({"QM_FRAME_LIMIT=100000"});
+  chmod(runtime.c_str(), 0700);
+  pf::test::releaseinstance("mj1");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");  // ended at once, before a word or a file
+  EXPECT_EQ(changed(before, contents()), std::vector<std::string>{});
+}
