@@ -15,8 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::u16string& n = qm::besttimename[k];
     QMFUZZ_CHECK(n.size() <= 12, at + " has a name above 12 characters");
     QMFUZZ_CHECK(n.empty() || (n.front() > 32 && n.back() > 32), at + " has an untrimmed name");
-    // A record the file does not hold in full is empty.
-    if (size_t(k) * 16 > size) QMFUZZ_CHECK(qm::besttime[k] == -1 && n.empty(), at + " filled from nothing");
+    // A record whose time the file does not hold is empty; one cut inside its name keeps the rest.
+    if (size_t(k - 1) * 16 + 4 > size) QMFUZZ_CHECK(qm::besttime[k] == -1 && n.empty(), at + " filled from nothing");
+    else QMFUZZ_CHECK(n.size() <= size - (size_t(k - 1) * 16 + 4), at + " has a name longer than the file holds");
   }
   QMFUZZ_CHECK(qmfuzz::getfile("save/besttimes.ppp") == input, "reading changed besttimes.ppp");
   return 0;
