@@ -208,7 +208,7 @@ bool decodeogg(const std::string& bytes, std::vector<int16_t>& out, bool& cut) {
     int link = 0;
     long n = ov_read(&vf, buf, sizeof buf, 0, 2, 1, &link);
     if (n == OV_HOLE) continue;
-    if (n < 0) break;  // a damaged stream keeps what decoded so far
+    if (n < 0) n = 0;  // a damaged stream ends here and keeps what decoded so far
     if (link != curlink || n == 0) {
       if (!chunk.empty() && !convert(chunk.data(), chunk.size(), AUDIO_S16LSB, ch, hz, out)) ok = false;
       chunk.clear();

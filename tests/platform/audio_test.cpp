@@ -275,3 +275,22 @@ TEST(Audio, HandlesStayPositiveAndNewThroughTheWholeRun) {
   EXPECT_FALSE(pf::channelplaying(seen.front()));
   pf::freesound(s);
 }
+
+TEST(Audio, AStrayStreamAfterTheSoundIsIgnoredAndCostsNoMemory) {
+  qmh::Session session;
+  qmh::writeogg(qmh::path("tone.ogg"), qmh::tone(300, 44100), 44100, 1);
+  std::string b = readall(qmh::path("tone.ogg"));
+  // A first page of a second stream, of junk, as a damaged copy can end. Searching the file for
+  // its streams lost memory on such a file (the sanitizer build's leak check sees it).
+  std::string page = std::string("OggS\0\x02", 6) + std::string(8, '\0') + "7777" + std::string(8, '\0');
+  page += char(2);
+  page += char(255);
+  page += char(45);
+  page += std::string(300, '7');
+  setoggcrc(page, 0, page.size());
+  qmh::writefile(qmh::path("stray.ogg"), b + page);
+  pf::Sound good = pf::loadsound(qmh::path("tone.ogg"), false);
+  pf::Sound s = pf::loadsound(qmh::path("stray.ogg"), false);
+  ASSERT_NE(s, 0);
+  EXPECT_EQ(pf::test::soundframes(s), pf::test::soundframes(good));
+}
