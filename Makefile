@@ -15,6 +15,7 @@ endif
 FUZZ_BUILD ?= build-fuzz
 FUZZ_TIME ?= 600
 FUZZ_SMOKE_TIME ?= 5
+FUZZ_JOBS ?= 1
 FUZZ_TARGETS ?= $(patsubst fuzz/%.cpp,%,$(filter-out fuzz/fuzzing.cpp,$(wildcard fuzz/*.cpp)))
 
 .PHONY: deps configure build run test bench clean fuzz-build fuzz fuzz-smoke
@@ -41,13 +42,13 @@ fuzz-build: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DQM_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
-# Each target runs on its own copy of the checked-in seeds, so a campaign leaves fuzz/ unchanged;
-# new inputs and any crashing input stay in $(FUZZ_BUILD)/.
+# Seeds are read from fuzz/corpus/; new inputs and crashing ones stay in $(FUZZ_BUILD)/, so a
+# campaign leaves fuzz/ unchanged. FUZZ_JOBS targets run side by side.
 fuzz: fuzz-build
-	@tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_TIME) $(FUZZ_TARGETS)
+	@printf '%s\n' $(FUZZ_TARGETS) | xargs -P $(FUZZ_JOBS) -I{} tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_TIME) {}
 
 fuzz-smoke: fuzz-build
-	@tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_TIME) $(FUZZ_TARGETS)
+	@printf '%s\n' $(FUZZ_TARGETS) | xargs -P $(FUZZ_JOBS) -I{} tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_TIME) {}
 
 clean:
 	rm -rf build build-asan build-fuzz
