@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <jpeglib.h>
+#include <jerror.h>
 #include <png.h>
 #include <setjmp.h>
 
@@ -71,7 +72,12 @@ struct JpegError {
   jmp_buf jump;
 };
 void jpegerrorexit(j_common_ptr c) { longjmp(reinterpret_cast<JpegError*>(c->err)->jump, 1); }
-void jpegsilent(j_common_ptr, int) {}
+// A file whose data ends before its picture does is damaged: libjpeg would fill the rest in grey,
+// so a few hundred bytes that declare 4096 x 4096 pixels would take a third of a second and
+// 200 MB to become a grey picture.
+void jpegsilent(j_common_ptr c, int level) {
+  if (level < 0 && (c->err->msg_code == JWRN_JPEG_EOF || c->err->msg_code == JWRN_HIT_MARKER)) jpegerrorexit(c);
+}
 
 // Plain C-style: no object with a destructor lives across the setjmp.
 bool decodejpeg(const unsigned char* data, size_t size, int* w, int* h, unsigned char** out) {
