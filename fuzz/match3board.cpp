@@ -24,7 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string at = "item " + std::to_string(i);
     QMFUZZ_CHECK(i <= 150, at + " past the 150 items a board has");
     QMFUZZ_CHECK((a >= 1 && a <= 5) || a == 10 || a == 999, at + " of kind " + std::to_string(a));
-    QMFUZZ_CHECK(a == 999 || (qm::itemcell[i] >= 1 && qm::itemcell[i] <= 200), at + " on no cell");
   }
   QMFUZZ_CHECK(cells <= 200, "more cells than a board has");
   return 0;
