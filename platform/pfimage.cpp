@@ -96,7 +96,10 @@ bool decodejpeg(const unsigned char* data, size_t size, int* w, int* h, unsigned
   jpeg_create_decompress(&cinfo);
   jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
   jpeg_read_header(&cinfo, TRUE);
-  if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK) {
+  // The size is judged from the header, before libjpeg reserves its buffers for the picture: a
+  // damaged progressive file can declare 65000 x 65000 pixels.
+  if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK || cinfo.image_width < 1 ||
+      cinfo.image_height < 1 || uint64_t(cinfo.image_width) * cinfo.image_height > maxpixels) {
     jpeg_destroy_decompress(&cinfo);
     return false;
   }

@@ -123,7 +123,11 @@ TEST(Images, DamagedOrMissingFilesGiveNoImageAndDrawNothing) {
   std::string huge = jpg.substr(0, sos + 2 + (uint8_t(jpg[sos + 2]) << 8 | uint8_t(jpg[sos + 3]))) + "\xFF\xD9";
   huge.replace(sof + 5, 4, std::string("\x10\x00\x10\x00", 4));
   qmh::writefile(qmh::path("huge.jpg"), huge);
-  for (const char* f : {"bad.jpg", "bad.png", "text.png", "cut.png", "cut.jpg", "huge.jpg", "missing.png"}) {
+  // A whole file whose header declares 65000 x 65000 pixels: refused from its header alone.
+  std::string vast = jpg;
+  vast.replace(sof + 5, 4, std::string("\xFD\xE8\xFD\xE8", 4));
+  qmh::writefile(qmh::path("vast.jpg"), vast);
+  for (const char* f : {"bad.jpg", "bad.png", "text.png", "cut.png", "cut.jpg", "huge.jpg", "vast.jpg", "missing.png"}) {
     SCOPED_TRACE(f);
     testing::internal::CaptureStdout();
     pf::Image img = pf::loadimage(qmh::path(f));
