@@ -9,7 +9,6 @@ build=$(realpath -m "$1") seconds=$2 seeds=$(pwd)/fuzz/corpus
 shift 2
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-export LSAN_OPTIONS=suppressions=$(pwd)/fuzz/lsan.supp:print_suppressions=0
 status=0
 for t in "$@"; do
   bin=$build/fuzz_$t
