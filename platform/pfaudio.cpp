@@ -201,13 +201,27 @@ bool convert(const void* src, size_t bytes, SDL_AudioFormat fmt, int ch, int hz,
   if (ch < 1 || ch > 8 || hz < 1000 || hz > 384000) return false;
   SDL_AudioStream* st = SDL_NewAudioStream(fmt, Uint8(ch), hz, AUDIO_S16SYS, 2, rate);
   if (!st) return false;
-  bool ok = SDL_AudioStreamPut(st, src, int(bytes)) == 0 && SDL_AudioStreamFlush(st) == 0;
+  bool ok = SDL_AudioStreamPut(st, src, int(bytes)) == 0;
+  // The resampler keeps the last stretch of a sound back even when flushed: silence after it
+  // pushes that stretch out, and the result is cut to the sound's own length.
+  const size_t frame = size_t(SDL_AUDIO_BITSIZE(fmt) / 8) * size_t(ch);
+  const size_t want = size_t((double(bytes / frame) * rate + hz / 2) / hz) * 2;
+  if (ok && hz != rate) {
+    uint8_t silence[2] = {0, 0};
+    if (fmt == AUDIO_U8) silence[0] = 0x80;
+    if (fmt == AUDIO_U16LSB) silence[1] = 0x80;
+    if (fmt == AUDIO_U16MSB) silence[0] = 0x80;
+    std::vector<uint8_t> pad((size_t(4096) * hz / rate + 64) * frame);
+    for (size_t i = 0; i < pad.size(); ++i) pad[i] = silence[i % 2];
+    ok = SDL_AudioStreamPut(st, pad.data(), int(pad.size())) == 0;
+  }
+  ok = ok && SDL_AudioStreamFlush(st) == 0;
   int avail = SDL_AudioStreamAvailable(st);
   if (ok && avail > 0) {
     size_t at = out.size();
     out.resize(at + size_t(avail) / 2);
     int got = SDL_AudioStreamGet(st, out.data() + at, avail);
-    out.resize(at + size_t(got > 0 ? got : 0) / 2);
+    out.resize(at + std::min(want, size_t(got > 0 ? got : 0) / 2));
   }
   SDL_FreeAudioStream(st);
   return ok;

@@ -386,3 +386,20 @@ TEST(Audio, AStrayStreamAfterTheSoundIsIgnoredAndCostsNoMemory) {
   ASSERT_NE(s, 0);
   EXPECT_EQ(pf::test::soundframes(s), pf::test::soundframes(good));
 }
+
+TEST(Audio, AResampledSoundKeepsItsWholeLength) {
+  qmh::Session session;
+  // A tenth of a second at 22050 Hz and at 11025 Hz, of a steady level: as many frames at 44100 Hz
+  // as the file holds, with the level held up to its last stretch.
+  for (int hz : {22050, 11025}) {
+    std::vector<int16_t> level(size_t(hz / 10), 8000);
+    qmh::writewav(qmh::path("level.wav"), level, hz, 1);
+    pf::Sound s = pf::loadsound(qmh::path("level.wav"), false);
+    EXPECT_EQ(pf::test::soundframes(s), int(level.size()) * (44100 / hz)) << hz;
+    std::vector<int16_t> pcm;
+    ASSERT_TRUE(pf::test::decodesound(qmh::path("level.wav"), false, 4410, pcm));
+    EXPECT_NEAR(pcm[2 * 4300], 8000, 400) << hz;
+    EXPECT_NEAR(pcm[2 * 4300 + 1], 8000, 400) << hz;
+    pf::freesound(s);
+  }
+}
