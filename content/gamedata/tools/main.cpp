@@ -219,7 +219,7 @@ int cmdcheck(const std::string& src) {
     std::cout << "level " << l.number << " " << l.name << ": " << l.tiles.size() << " tiles, "
               << layoutlayers(l.tiles) << " layers (" << perlayer << "), " << (p.empty() ? "valid" : p[0])
               << (p.size() > 1 ? " (+" + std::to_string(p.size() - 1) + ")" : "")
-              << (p.empty() ? (s.cleared ? ", cleared (order " + std::to_string(ar.attempt) + ", " + std::to_string(s.pairsafterdraws) + " moves kept)" : ", NOT cleared, left " + std::to_string(s.leftover) + (s.exhausted ? " (search budget spent)" : " (searched out)")) : "")
+              << (p.empty() ? (s.cleared ? ", cleared (order " + std::to_string(ar.attempt) + ", " + std::to_string(s.freeatstart) + " free, " + std::to_string(s.pairsatstart) + " pairs, " + std::to_string(s.ordinarykept) + " kept through the power-up draws)" : ", NOT cleared, left " + std::to_string(s.leftover) + (s.exhausted ? " (search budget spent)" : " (searched out)")) : "")
               << "\n";
     for (size_t i = 1; i < p.size() && i < 4; ++i) std::cout << "    " << p[i] << "\n";
     auto hid = hiddentiles(l.tiles);
