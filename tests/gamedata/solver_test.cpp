@@ -165,7 +165,9 @@ namespace {
 // an ordinary kind and the lowest-numbered other record of that kind. Returns the fewest
 // ordinary kinds left with two free tiles.
 int fewestpairsoverdraws(const std::vector<bool>& free, std::vector<int> kinds, int draw = 25) {
-  if (draw > 28) {
+  // Draws stop when no ordinary tile is left to draw (only on boards smaller than a level's).
+  bool drawable = std::any_of(kinds.begin(), kinds.end(), [](int k) { return k < 25; });
+  if (draw > 28 || !drawable) {
     int per[29] = {};
     for (size_t i = 0; i < kinds.size(); ++i)
       if (free[i]) ++per[kinds[i]];
