@@ -159,8 +159,9 @@ int cmdlayouts(const std::string& src, const std::string& outdir, const std::str
   }
   rep << cleared << " of 60 fixed deals can be cleared pair by pair (power-up pairs left out).\n"
       << "pairs: free pairs of the first board; least: free pairs of ordinary kinds it keeps\n"
-      << "whatever the four power-up draws take (two or more on every level); kept: moves it keeps whatever the four power-up\n"
-      << "draws take; short: per mille of sampled draws that leave fewer than two free pairs.\n";
+      << "whatever the four power-up draws take (two or more on every level); kept: moves it keeps\n"
+      << "whatever the draws take, power-up pairs included; short: per mille of sampled draws that\n"
+      << "leave fewer than two free pairs.\n";
   if (!problems.empty()) {
     // The table still shows the designer where each level stands.
     std::cerr << rep.str();
