@@ -72,6 +72,9 @@ TEST(DataFolder, SixtyLevelsPassTheValidatorAndGrowStageByStage) {
     int pairs = 0;
     for (auto [k, c] : perkind) pairs += k <= 24 && c >= 2;
     EXPECT_GE(pairs, 2) << "level " << n;
+    // And still two after the worst the four power-up draws can do, so the mini game never
+    // opens on the first frame and a power-up pair never leaves the player a single move.
+    EXPECT_GE(ordinarypairsafterdraws(t, std::vector<int>(kinds.begin() + 1, kinds.end())), 2) << "level " << n;
   }
   // Stage averages of tile count and depth never fall from one stage to the next.
   double lastcount = 0, lastdepth = 0;

@@ -204,9 +204,11 @@ TEST(LayoutSourceText, RoofInsetAndCountBuildOnTheLayerBelow) {
       "level 2 Inset\ncentre off\nlayer 1\n####\n####\n####\ninset 2\n"
       "level 3 Trimmed\ncentre off\ncount 15\nlayer 1\n#####\n#####\n#####\nlayer 2 @1,1\n##\n##\n"
       "level 4 Trimmed from the top\ncentre off\ncount 15 top\nlayer 1\n#####\n#####\n#####\nlayer 2 @1,1\n##\n##\n"
-      "level 5 Too small\ncount 99\nlayer 1\n##\n",
+      "level 5 Too small\ncount 99\nlayer 1\n##\n"
+      "level 6 Loose tiles kept\ncentre off\ncount 15\nlayer 1 @4,0 apart\n#\n#\nlayer 1 @10,0\n#####\n#####\n#####\n"
+      "layer 2 @11,1\n##\n##\n",
       errors);
-  ASSERT_EQ(l.size(), 5u);
+  ASSERT_EQ(l.size(), 6u);
   auto on = [](const LayoutSource& s, int e) {
     std::vector<Tile> t;
     for (const auto& k : s.tiles)
@@ -236,6 +238,13 @@ TEST(LayoutSourceText, RoofInsetAndCountBuildOnTheLayerBelow) {
         EXPECT_TRUE(rests) << s.name;
       }
   }
+  // Tiles standing apart count toward the total but are never the ones taken away, although
+  // they are the bare tiles furthest out.
+  EXPECT_EQ(l[5].tiles.size(), 15u);
+  EXPECT_EQ(std::count(l[5].tiles.begin(), l[5].tiles.end(), Tile{4, 0, 1}), 1);
+  EXPECT_EQ(std::count(l[5].tiles.begin(), l[5].tiles.end(), Tile{4, 2, 1}), 1);
+  EXPECT_EQ(on(l[5], 2).size(), 4u);
+  EXPECT_EQ(on(l[5], 1).size(), 11u);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("only 2 tiles"), std::string::npos) << errors[0];
 }

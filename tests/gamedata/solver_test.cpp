@@ -158,3 +158,72 @@ TEST(Solver, DrawRiskCountsDrawsThatLeaveFewerThanTwoPairs) {
   EXPECT_EQ(drawrisk(many, kinds), 0) << "four draws cannot take sixteen of twenty pairs";
   EXPECT_EQ(drawrisk(many, kinds), drawrisk(many, kinds)) << "the sample is fixed";
 }
+
+namespace {
+
+// Every sequence of the game's four power-up draws, tried one by one: each takes a record of
+// an ordinary kind and the lowest-numbered other record of that kind. Returns the fewest
+// ordinary kinds left with two free tiles.
+int fewestpairsoverdraws(const std::vector<bool>& free, std::vector<int> kinds, int draw = 25) {
+  // Draws stop when no ordinary tile is left to draw (only on boards smaller than a level's).
+  bool drawable = std::any_of(kinds.begin(), kinds.end(), [](int k) { return k < 25; });
+  if (draw > 28 || !drawable) {
+    int per[29] = {};
+    for (size_t i = 0; i < kinds.size(); ++i)
+      if (free[i]) ++per[kinds[i]];
+    int pairs = 0;
+    for (int c = 1; c <= 24; ++c) pairs += per[c] >= 2;
+    return pairs;
+  }
+  int least = 1000;
+  for (size_t r = 0; r < kinds.size(); ++r) {
+    if (kinds[r] >= 25) continue;
+    std::vector<int> k = kinds;
+    int c = k[r];
+    k[r] = draw;
+    for (size_t i = 0; i < k.size(); ++i)
+      if (k[i] == c) {
+        k[i] = draw;
+        break;
+      }
+    least = std::min(least, fewestpairsoverdraws(free, k, draw + 1));
+  }
+  return least;
+}
+
+}  // namespace
+
+TEST(Solver, OrdinaryPairsKeptAgreeWithEveryPossibleDraw) {
+  // Small boards: rows with blocked middles, a second layer covering part of the first, and
+  // kinds dealt so that the lowest tile of a kind is sometimes free and sometimes buried.
+  struct Case {
+    const char* what;
+    std::vector<Tile> tiles;
+    std::vector<int> kinds;
+    int expect;  // -1: only compared with the brute force
+  };
+  std::vector<Tile> apart;
+  for (int i = 0; i < 12; ++i) apart.push_back({8 * (i % 6), 8 * (i / 6), 1});
+  std::vector<Tile> rows;
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 6; ++col) rows.push_back({2 * col, 4 * row, 1});
+  rows.push_back({3, 0, 2});
+  rows.push_back({7, 4, 2});
+  std::vector<Case> cases{
+      {"two free pairs: two draws take both", {apart.begin(), apart.begin() + 4}, {1, 1, 2, 2}, 0},
+      {"six kinds of two free tiles: four go", apart, {1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6}, 2},
+      {"five kinds of two free tiles: four go", apart, {1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 7}, 1},
+      {"one kind of twelve free tiles outlasts four draws", apart, std::vector<int>(12, 1), 1},
+      {"rows, kinds in runs", rows, {1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 5, 6, 7, 7}, -1},
+      {"rows, kinds in pairs", rows, {1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 1, 1}, -1},
+      {"rows, lowest tiles buried", rows, {5, 1, 1, 2, 2, 5, 6, 3, 3, 4, 4, 6, 7, 1, 1, 2, 2, 7, 3, 4}, -1},
+  };
+  for (const auto& c : cases) {
+    auto free = freetiles(c.tiles, std::vector<bool>(c.tiles.size(), true));
+    int brute = fewestpairsoverdraws(free, c.kinds);
+    EXPECT_EQ(ordinarypairsafterdraws(c.tiles, c.kinds), brute) << c.what;
+    if (c.expect >= 0) {
+      EXPECT_EQ(brute, c.expect) << c.what;
+    }
+  }
+}

@@ -199,3 +199,24 @@ TEST_F(Playout, BuiltLayoutsPlayToTheEndWithTheRulesHolding) {
 }
 
 }  // namespace
+
+TEST_F(Playout, EveryLevelOpensWithTwoFreeOrdinaryPairsWhateverThePowerUpsTake) {
+  // The game's own deal with its random power-up pairs: the first board always leaves the
+  // player two pairs of ordinary kinds, so the mini game never opens before the first move.
+  for (int l = 1; l <= 60; ++l) {
+    level = l;
+    levelzeiger[l] = l;
+    actiontime[l] = 600;
+    for (int seed = 1; seed <= 40; ++seed) {
+      pf::seedrand(seed * 1000 + l);
+      preparelevelmahjongg();
+      ASSERT_EQ(mjlayoutok, 1) << "level " << l;
+      std::map<int, int> freekinds;
+      for (int i = 1; i <= stoneanz; ++i)
+        if (mjx[i] > -1 && mjfree[i] == 1 && mja[i] <= 24) ++freekinds[mja[i]];
+      int pairs = 0;
+      for (auto [k, n] : freekinds) pairs += n >= 2;
+      ASSERT_GE(pairs, 2) << "level " << l << " seed " << seed;
+    }
+  }
+}

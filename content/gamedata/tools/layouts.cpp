@@ -44,11 +44,18 @@ std::vector<LayoutSource> parselayouts(const std::string& text, std::vector<std:
   int layerfrom = 0, layerto = 0, ox = 0, oy = 0, row = 0;
   int target = 0, targetline = 0;
   bool fromtop = false;
+  bool apart = false;          // the current block's tiles stand apart: "count" leaves them alone
+  std::vector<Tile> kept;      // such tiles of the current layout, added after trimming
   // Brings the layout down to its "count": takes away uncovered tiles, the lowest first (so
   // that towers and peaks keep their height) and among them those furthest from the middle.
   auto trimtocount = [&]() {
-    if (out.empty() || target <= 0) return;
+    if (out.empty()) return;
     auto& t = out.back().tiles;
+    if (target <= 0) {
+      t.insert(t.end(), kept.begin(), kept.end());
+      return;
+    }
+    target -= static_cast<int>(kept.size());
     if (static_cast<int>(t.size()) < target) {
       errors.push_back(linemsg(targetline, "the shape has only " + std::to_string(t.size()) + " tiles"));
       return;
@@ -74,6 +81,7 @@ std::vector<LayoutSource> parselayouts(const std::string& text, std::vector<std:
       }
       t.erase(t.begin() + best);
     }
+    t.insert(t.end(), kept.begin(), kept.end());
   };
   auto finish = [&]() {
     trimtocount();
@@ -111,6 +119,8 @@ std::vector<LayoutSource> parselayouts(const std::string& text, std::vector<std:
       centre = true;
       layerfrom = layerto = 0;
       target = 0;
+      apart = false;
+      kept.clear();
       fromtop = false;
       continue;
     }
@@ -152,6 +162,7 @@ std::vector<LayoutSource> parselayouts(const std::string& text, std::vector<std:
       }
       t.insert(t.end(), add.begin(), add.end());
       layerfrom = layerto = 0;
+      apart = false;
       continue;
     }
     if (s.rfind("layer ", 0) == 0) {
@@ -163,12 +174,14 @@ std::vector<LayoutSource> parselayouts(const std::string& text, std::vector<std:
       if (ok && pos < s.size() && s[pos] == '-') { ++pos; ok = readnumber(s, pos, b); }
       ox = oy = 0;
       while (ok && pos < s.size() && s[pos] == ' ') ++pos;
-      if (ok && pos < s.size()) {
+      apart = ok && s.size() >= 6 && s.compare(s.size() - 6, 6, " apart") == 0;
+      std::string rest = apart ? s.substr(0, s.size() - 6) : s;
+      if (ok && pos < rest.size()) {
         ok = s[pos] == '@';
         ++pos;
         ok = ok && readnumber(s, pos, ox) && pos < s.size() && s[pos] == ',';
         ++pos;
-        ok = ok && readnumber(s, pos, oy) && pos == s.size();
+        ok = ok && readnumber(s, pos, oy) && pos == rest.size();
       }
       if (!ok || a < 1 || b < a) {
         errors.push_back(linemsg(line, "bad layer line \"" + s + "\""));
@@ -192,7 +205,7 @@ std::vector<LayoutSource> parselayouts(const std::string& text, std::vector<std:
       }
       if (c == '.') continue;
       for (int e = layerfrom; e <= layerto; ++e)
-        out.back().tiles.push_back(Tile{ox + 2 * static_cast<int>(j), oy + 2 * row, e});
+        (apart ? kept : out.back().tiles).push_back(Tile{ox + 2 * static_cast<int>(j), oy + 2 * row, e});
     }
     ++row;
   }

@@ -34,7 +34,8 @@ struct LayoutSource {
 // Reads the layout source text. Syntax, one item a line (a line starting with "//" is a comment):
 //   level <n> <name...>          starts layout n
 //   layer <e>[-<f>] [@<dx>,<dy>]  a block of rows on layer e (or on each of e..f), whose first
-//                                 row and column sit at half units (dx, dy) from the origin
+//                                 row and column sit at half units (dx, dy) from the origin;
+//                                 with a trailing "apart" its tiles are kept out of "count"
 //   <row>                         '.' no tile, any other visible character a tile; column j of
 //                                 row i is the tile at (dx + 2j, dy + 2i)
 //   roof <e>                      puts a tile on layer e over every square of four tiles of layer

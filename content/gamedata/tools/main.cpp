@@ -117,7 +117,7 @@ int cmdlayouts(const std::string& src, const std::string& outdir, const std::str
   std::vector<std::string> problems;
   std::set<std::vector<Tile>> shapes;
   std::ostringstream rep;
-  rep << "level  tiles  layers  free  pairs  kept  short  cleared  order  boards searched  name\n";
+  rep << "level  tiles  layers  free  pairs  least  kept  short  cleared  order  boards searched  name\n";
   int cleared = 0;
   std::vector<std::pair<int, std::string>> files;
   for (int n = 1; n <= 60; ++n) {
@@ -132,9 +132,11 @@ int cmdlayouts(const std::string& src, const std::string& outdir, const std::str
     for (const auto& p : hiddentiles(l->tiles)) problems.push_back(where + ": " + p);
     // The first board must offer two free pairs of ordinary kinds, so that a power-up pair
     // taking one still leaves a move and the mini game does not open on the first frame.
-    if (s.cleared && s.pairsatstart < 2)
+    if (s.cleared && s.ordinarykept < 2)
       problems.push_back(where + ": the first board has " + std::to_string(s.pairsatstart) +
-                         " free pairs (two are needed)");
+                         " free pairs, and the power-up draws can leave it " + std::to_string(s.ordinarykept) +
+                         " of ordinary kinds (two are needed)");
+    if (!s.cleared) problems.push_back(where + ": the solver cannot clear the fixed deal");
     std::vector<Tile> back;
     readlayoutfile(bytes, back);
     if (back != ar.tiles) problems.push_back(where + ": the file does not read back as written");
@@ -149,16 +151,22 @@ int cmdlayouts(const std::string& src, const std::string& outdir, const std::str
     if (!shapes.insert(shape).second) problems.push_back(where + ": same shape as an earlier level");
     if (s.cleared) ++cleared;
     char row[200];
-    std::snprintf(row, sizeof row, "%5d  %5zu  %6d  %4d  %5d  %4d  %5d  %-7s  %5d  %15ld  %s\n", n, l->tiles.size(),
-                  layoutlayers(l->tiles), s.freeatstart, s.pairsatstart, s.pairsafterdraws, s.drawrisk,
+    std::snprintf(row, sizeof row, "%5d  %5zu  %6d  %4d  %5d  %5d  %4d  %5d  %-7s  %5d  %15ld  %s\n", n, l->tiles.size(),
+                  layoutlayers(l->tiles), s.freeatstart, s.pairsatstart, s.ordinarykept, s.pairsafterdraws, s.drawrisk,
                   s.cleared ? "yes" : s.exhausted ? "unknown" : "no", ar.attempt, s.nodes, l->name.c_str());
     rep << row;
     files.emplace_back(n, bytes);
   }
   rep << cleared << " of 60 fixed deals can be cleared pair by pair (power-up pairs left out).\n"
-      << "pairs: free pairs of the first board; kept: moves it keeps whatever the four power-up\n"
-      << "draws take; short: per mille of sampled draws that leave fewer than two free pairs.\n";
-  if (!problems.empty()) return fail(src, problems);
+      << "pairs: free pairs of the first board; least: free pairs of ordinary kinds it keeps\n"
+      << "whatever the four power-up draws take (two or more on every level); kept: moves it keeps\n"
+      << "whatever the draws take, power-up pairs included; short: per mille of sampled draws that\n"
+      << "leave fewer than two free pairs.\n";
+  if (!problems.empty()) {
+    // The table still shows the designer where each level stands.
+    std::cerr << rep.str();
+    return fail(src, problems);
+  }
   for (const auto& [n, bytes] : files)
     if (!writefile(fs::path(outdir) / ("level" + std::to_string(n) + ".lvl"), bytes)) return 1;
   return writefile(report, rep.str()) ? 0 : 1;
@@ -212,7 +220,7 @@ int cmdcheck(const std::string& src) {
     std::cout << "level " << l.number << " " << l.name << ": " << l.tiles.size() << " tiles, "
               << layoutlayers(l.tiles) << " layers (" << perlayer << "), " << (p.empty() ? "valid" : p[0])
               << (p.size() > 1 ? " (+" + std::to_string(p.size() - 1) + ")" : "")
-              << (p.empty() ? (s.cleared ? ", cleared (order " + std::to_string(ar.attempt) + ", " + std::to_string(s.pairsafterdraws) + " moves kept)" : ", NOT cleared, left " + std::to_string(s.leftover) + (s.exhausted ? " (search budget spent)" : " (searched out)")) : "")
+              << (p.empty() ? (s.cleared ? ", cleared (order " + std::to_string(ar.attempt) + ", " + std::to_string(s.freeatstart) + " free, " + std::to_string(s.pairsatstart) + " pairs, " + std::to_string(s.ordinarykept) + " kept through the power-up draws)" : ", NOT cleared, left " + std::to_string(s.leftover) + (s.exhausted ? " (search budget spent)" : " (searched out)")) : "")
               << "\n";
     for (size_t i = 1; i < p.size() && i < 4; ++i) std::cout << "    " << p[i] << "\n";
     auto hid = hiddentiles(l.tiles);

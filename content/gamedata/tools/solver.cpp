@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <random>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace qmdata {
@@ -183,7 +185,10 @@ int openingpairs(const std::vector<Tile>& tiles, const std::vector<int>& kinds) 
 }
 }  // namespace
 
-int movesafterpowerdraws(const std::vector<Tile>& tiles, const std::vector<int>& kinds) {
+namespace {
+// The fewest moves left after the four draws, counting the power-up pairs of two free tiles as
+// moves or not.
+int leastafterdraws(const std::vector<Tile>& tiles, const std::vector<int>& kinds, bool powerpairs) {
   constexpr int draws = 4;
   std::vector<bool> all(tiles.size(), true);
   std::vector<bool> f = freetiles(tiles, all);
@@ -217,7 +222,7 @@ int movesafterpowerdraws(const std::vector<Tile>& tiles, const std::vector<int>&
           size_t low = 0;
           while (low < of.size() && (!(left >> low & 1) || low == r)) ++low;
           if (low >= of.size()) continue;
-          next.push_back({left & ~(1u << r) & ~(1u << low), made + (isfree(r) && isfree(low) ? 1 : 0)});
+          next.push_back({left & ~(1u << r) & ~(1u << low), made + (powerpairs && isfree(r) && isfree(low) ? 1 : 0)});
         }
       }
       std::sort(next.begin(), next.end());
@@ -239,6 +244,15 @@ int movesafterpowerdraws(const std::vector<Tile>& tiles, const std::vector<int>&
     best = next;
   }
   return best[draws];
+}
+}  // namespace
+
+int movesafterpowerdraws(const std::vector<Tile>& tiles, const std::vector<int>& kinds) {
+  return leastafterdraws(tiles, kinds, true);
+}
+
+int ordinarypairsafterdraws(const std::vector<Tile>& tiles, const std::vector<int>& kinds) {
+  return leastafterdraws(tiles, kinds, false);
 }
 
 int drawrisk(const std::vector<Tile>& tiles, const std::vector<int>& kinds, int samples) {
@@ -302,7 +316,11 @@ SolveResult solvedeal(const std::vector<Tile>& tiles, const std::vector<int>& ki
 
 namespace qmdata {
 
-Arranged arrangeforclearing(const std::vector<Tile>& tiles, int level, int attempts, long budget, int choices) {
+namespace {
+
+// One pass of the order search; with strict, only orders that keep two free ordinary pairs
+// whatever the power-up draws take are searched (the plain order's verdict stays the fallback).
+Arranged arrangeonce(const std::vector<Tile>& tiles, int level, int attempts, long budget, int choices, bool strict) {
   Arranged first, best;
   bool found = false;
   int tried = 0, solved = 0;
@@ -328,7 +346,10 @@ Arranged arrangeforclearing(const std::vector<Tile>& tiles, int level, int attem
     // Orders that open with fewer than two free pairs are not worth a search (but the plain
     // order's verdict is the fallback).
     if (a > 0 && openingpairs(r.tiles, dealt) < 2) continue;
+    int kept = ordinarypairsafterdraws(r.tiles, dealt);
+    if (strict && a > 0 && kept < 2) continue;
     r.result = solvedeal(r.tiles, dealt, budget);
+    r.result.ordinarykept = kept;
     ++solved;
     if (r.result.cleared) {
       r.result.pairsafterdraws = movesafterpowerdraws(r.tiles, dealt);
@@ -347,6 +368,129 @@ Arranged arrangeforclearing(const std::vector<Tile>& tiles, int level, int attem
     if (tried >= choices || enough) break;
   }
   return found ? best : first;
+}
+
+// Fewest power-up draws that leave a kind with at most one free tile; free says, in record
+// order, which of its tiles are free. Five stands for "more than the game's four draws".
+int drawstotake(const std::vector<bool>& free) {
+  static std::unordered_map<uint32_t, int> known;
+  int m = static_cast<int>(free.size());
+  uint32_t bits = 0;
+  for (int q = 0; q < m; ++q) bits |= uint32_t{free[q]} << q;
+  uint32_t key = static_cast<uint32_t>(m) << 16 | bits;
+  if (auto it = known.find(key); it != known.end()) return it->second;
+  auto freeleft = [&](uint32_t left) { return __builtin_popcount(left & bits); };
+  std::vector<uint32_t> level{(1u << m) - 1};
+  int need = 5;
+  for (int d = 0; d <= 4 && need == 5; ++d) {
+    std::vector<uint32_t> next;
+    for (uint32_t left : level) {
+      if (freeleft(left) <= 1) { need = d; break; }
+      for (int r = 0; r < m; ++r) {
+        if (!(left >> r & 1)) continue;
+        int low = 0;
+        while (low < m && (!(left >> low & 1) || low == r)) ++low;
+        if (low < m) next.push_back(left & ~(1u << r) & ~(1u << low));
+      }
+    }
+    std::sort(next.begin(), next.end());
+    next.erase(std::unique(next.begin(), next.end()), next.end());
+    level = std::move(next);
+  }
+  known[key] = need;
+  return need;
+}
+
+// Free ordinary pairs the first board keeps after the worst four draws, and how many draws the
+// kinds with free pairs take in all (more is sturdier). Same answer as ordinarypairsafterdraws.
+std::pair<int, int> drawworstcase(const std::vector<bool>& free, const std::vector<int>& kinds) {
+  std::vector<std::vector<bool>> of(25);
+  for (size_t i = 0; i < free.size(); ++i)
+    if (kinds[i] >= 1 && kinds[i] <= 24) of[static_cast<size_t>(kinds[i])].push_back(free[i]);
+  std::vector<int> cost;
+  int sturdy = 0;
+  for (const auto& f : of) {
+    if (std::count(f.begin(), f.end(), true) < 2) continue;
+    cost.push_back(drawstotake(f));
+    sturdy += cost.back();
+  }
+  std::sort(cost.begin(), cost.end());
+  int left = 4, taken = 0;
+  for (int c : cost)
+    if (c <= left) { left -= c; ++taken; }
+  return {static_cast<int>(cost.size()) - taken, sturdy};
+}
+
+bool overlapimages(const Tile& a, const Tile& b) {
+  return a.layer == b.layer && std::abs(a.x - b.x) <= 2 && std::abs(a.y - b.y) <= 2;
+}
+
+// Whether swapping records i < j (one layer) still draws every tile after those it hides.
+bool swapkeepsorder(const std::vector<Tile>& t, size_t i, size_t j) {
+  auto key = [](const Tile& a) { return a.y - a.x; };
+  const Tile& a = t[i];
+  const Tile& b = t[j];
+  if (overlapimages(a, b) && key(a) != key(b)) return false;
+  for (size_t k = i + 1; k < j; ++k) {
+    if (overlapimages(t[k], b) && key(t[k]) < key(b)) return false;
+    if (overlapimages(t[k], a) && key(t[k]) > key(a)) return false;
+  }
+  return true;
+}
+
+// For a layout whose ordinary search keeps too few pairs: climbs from a drawing order by
+// swapping tiles of one layer (which leaves the picture as it is and moves their kinds) toward
+// orders that keep more free ordinary pairs through the power-up draws, then asks the solver.
+// Seeded by the level number, so the result never changes.
+Arranged climbforpairs(const std::vector<Tile>& tiles, int level, long budget) {
+  Arranged best;
+  int n = static_cast<int>(tiles.size());
+  auto kinds = dealkinds(n);
+  if (kinds.empty()) return best;
+  std::vector<int> dealt(kinds.begin() + 1, kinds.end());
+  for (int start = 0; start < 30; ++start) {
+    std::vector<Tile> t = drawingorder(tiles, static_cast<unsigned>(level * 7919 + start + 1));
+    std::vector<bool> free = freetiles(t, std::vector<bool>(t.size(), true));
+    std::mt19937 rng(static_cast<unsigned>(level * 104729 + start));
+    auto score = drawworstcase(free, dealt);
+    for (int step = 0; step < 20000; ++step) {
+      size_t i = rng() % t.size(), j = rng() % t.size();
+      if (i > j) std::swap(i, j);
+      if (i == j || t[i].layer != t[j].layer || (free[i] == free[j] && dealt[i] == dealt[j])) continue;
+      if (!swapkeepsorder(t, i, j)) continue;
+      std::swap(t[i], t[j]);
+      std::vector<bool>::swap(free[i], free[j]);
+      auto s = drawworstcase(free, dealt);
+      if (std::min(s.first, 3) > std::min(score.first, 3) || (std::min(s.first, 3) == std::min(score.first, 3) && s.second >= score.second)) {
+        score = s;
+      } else {
+        std::swap(t[i], t[j]);
+        std::vector<bool>::swap(free[i], free[j]);
+      }
+    }
+    if (score.first < 2) continue;
+    Arranged r;
+    r.tiles = t;
+    r.attempt = -(start + 1);
+    r.result = solvedeal(t, dealt, budget);
+    r.result.ordinarykept = ordinarypairsafterdraws(t, dealt);
+    if (r.result.cleared) {
+      r.result.pairsafterdraws = movesafterpowerdraws(t, dealt);
+      r.result.drawrisk = drawrisk(t, dealt);
+      return r;
+    }
+    if (start == 0) best = r;
+  }
+  return best;
+}
+
+}  // namespace
+
+Arranged arrangeforclearing(const std::vector<Tile>& tiles, int level, int attempts, long budget, int choices) {
+  Arranged r = arrangeonce(tiles, level, attempts, budget, choices, false);
+  if (!r.result.cleared || r.result.ordinarykept >= 2) return r;
+  Arranged s = climbforpairs(tiles, level, budget);
+  return s.result.cleared && s.result.ordinarykept >= 2 ? s : r;
 }
 
 }  // namespace qmdata

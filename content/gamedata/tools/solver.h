@@ -18,6 +18,7 @@ struct SolveResult {
   int leftover = 0;         // tiles left on the best board reached
   int pairsafterdraws = 0;  // with cleared: movesafterpowerdraws of the first board
   int drawrisk = 0;         // with cleared: drawrisk of the first board, per mille
+  int ordinarykept = 0;     // ordinarypairsafterdraws of the first board
   std::vector<int> order;   // with cleared: tile indices (0-based) in the order taken, in pairs
 };
 
@@ -32,6 +33,9 @@ SolveResult solvedeal(const std::vector<Tile>& tiles, const std::vector<int>& ki
 // into a power-up pair. A move is an ordinary kind with two or more free tiles, or a power-up
 // pair of two free tiles. kinds[i] is the kind of tiles[i].
 int movesafterpowerdraws(const std::vector<Tile>& tiles, const std::vector<int>& kinds);
+// The fewest ordinary kinds (1..24) with two or more free tiles that the first board keeps
+// whatever the four power-up draws take; the mini game opens at once when it falls below one.
+int ordinarypairsafterdraws(const std::vector<Tile>& tiles, const std::vector<int>& kinds);
 // How often, per mille of a fixed sample of the game's random power-up draws, the first board
 // is left with fewer than two free pairs of ordinary kinds.
 int drawrisk(const std::vector<Tile>& tiles, const std::vector<int>& kinds, int samples = 1000);
