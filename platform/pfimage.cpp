@@ -462,6 +462,15 @@ void row(const Paint& p, const uint32_t* src, uint32_t* dst, int n) {
     };
     for (; i + 4 <= n; i += 4) {
       __m128i s4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+      // Runs of clear pixels leave the canvas as it is; opaque ones untinted and unfaded cover it.
+      __m128i sa = _mm_and_si128(s4, opaque);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xFFFF) continue;
+      if constexpr (Mode == blendalpha && !Tint && !Fade) {
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, opaque)) == 0xFFFF) {
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s4);
+          continue;
+        }
+      }
       __m128i d4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
       __m128i lo = two(_mm_unpacklo_epi8(s4, zero), _mm_unpacklo_epi8(d4, zero));
       __m128i hi = two(_mm_unpackhi_epi8(s4, zero), _mm_unpackhi_epi8(d4, zero));
@@ -478,14 +487,49 @@ struct Span {  // one row of a transformed draw, in 16.16 cell coordinates
 };
 using SpanFn = void (*)(const Paint&, const ImageRec&, int, int, const Span&);
 [[gnu::always_inline]] inline uint32_t bilinear(const ImageRec& r, int ox, int oy, int64_t fu, int64_t fv);
+// Narrows [a, b) to the steps i with lo <= f + i * d < hi: a straight line leaves the cell's
+// range at most once at each end, so the steps inside are one run.
+inline void inside(int64_t f, int64_t d, int64_t lo, int64_t hi, int& a, int& b) {
+  auto floordiv = [](int64_t x, int64_t y) { return x >= 0 ? x / y : -((-x + y - 1) / y); };
+  auto ceildiv = [](int64_t x, int64_t y) { return x >= 0 ? (x + y - 1) / y : -((-x) / y); };
+  int64_t i0, i1;
+  if (d == 0) {
+    if (f >= lo && f < hi) return;
+    i0 = i1 = 0;
+  } else if (d > 0) {
+    i0 = ceildiv(lo - f, d), i1 = ceildiv(hi - f, d);
+  } else {
+    i0 = floordiv(f - hi, -d) + 1, i1 = floordiv(f - lo, -d) + 1;
+  }
+  if (i0 > a) a = int(std::min<int64_t>(i0, b));
+  if (i1 < b) b = int(std::max<int64_t>(i1, a));
+}
+
+// m cell pixels along the span from (fu, fv), which step on past them.
+template <bool Smooth>
+inline void sample(const ImageRec& r, int ox, int oy, int64_t& fu, int64_t& fv, int64_t fdu, int64_t fdv,
+                   uint32_t* out, int m) {
+  if constexpr (!Smooth) {
+    for (int k = 0; k < m; ++k, fu += fdu, fv += fdv)
+      out[k] = r.px[size_t(oy + (fv >> 16)) * r.packw + size_t(ox + (fu >> 16))];
+  } else {
+    for (int k = 0; k < m; ++k, fu += fdu, fv += fdv) out[k] = bilinear(r, ox, oy, fu, fv);
+  }
+}
+
 template <int Mode, bool Tint, bool Fade, bool Smooth>
 void span(const Paint& p, const ImageRec& r, int ox, int oy, const Span& sp) {
-  const int64_t fw = int64_t(r.cellw) << 16, fh = int64_t(r.cellh) << 16;
-  int64_t fu = sp.fu, fv = sp.fv;
-  for (int i = 0; i < sp.n; ++i, fu += sp.fdu, fv += sp.fdv) {
-    if (fu < 0 || fv < 0 || fu >= fw || fv >= fh) continue;
-    uint32_t t = Smooth ? bilinear(r, ox, oy, fu, fv) : r.px[size_t(oy + (fv >> 16)) * r.packw + size_t(ox + (fu >> 16))];
-    put<Mode, Tint, Fade>(p, t, sp.dst[i]);
+  int a = 0, b = sp.n;
+  inside(sp.fu, sp.fdu, 0, int64_t(r.cellw) << 16, a, b);
+  inside(sp.fv, sp.fdv, 0, int64_t(r.cellh) << 16, a, b);
+  if (a >= b) return;
+  int64_t fu = sp.fu + int64_t(a) * sp.fdu, fv = sp.fv + int64_t(a) * sp.fdv;
+  constexpr int chunk = 128;
+  uint32_t buf[chunk];
+  for (int i = a; i < b; i += chunk) {
+    int m = std::min(chunk, b - i);
+    sample<Smooth>(r, ox, oy, fu, fv, sp.fdu, sp.fdv, buf, m);
+    row<Mode, Tint, Fade>(p, buf, sp.dst + i, m);
   }
 }
 
