@@ -505,32 +505,80 @@ inline void inside(int64_t f, int64_t d, int64_t lo, int64_t hi, int& a, int& b)
   if (i1 < b) b = int(std::max<int64_t>(i1, a));
 }
 
-// m cell pixels along the span from (fu, fv), which step on past them.
+#ifdef __SSE2__
+// m smooth samples whose four neighbours all lie inside the cell, two at a time, each exactly as
+// bilinear() makes it.
+inline void bilinearrun(const ImageRec& r, int ox, int oy, int64_t fu, int64_t fv, int64_t fdu, int64_t fdv,
+                        uint32_t* out, int m) {
+  const __m128i zero = _mm_setzero_si128();
+  const uint32_t* base = &r.px[size_t(oy) * r.packw + size_t(ox)];
+  const size_t pw = r.packw;
+  auto load2 = [](const uint32_t* q) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)); };
+  auto weights = [](int64_t f) {
+    short w = short((f >> 8) & 255);
+    return _mm_unpacklo_epi64(_mm_set1_epi16(short(256 - w)), _mm_set1_epi16(w));
+  };
+  auto vertical = [&](__m128i top, __m128i bottom, int64_t sv) {
+    short w = short((sv >> 8) & 255);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(256 - w))),
+                                        _mm_mullo_epi16(bottom, _mm_set1_epi16(w))), 8);
+  };
+  int k = 0;
+  for (; k + 2 <= m; k += 2) {
+    int64_t su0 = fu - 32768, sv0 = fv - 32768;
+    int64_t su1 = su0 + fdu, sv1 = sv0 + fdv;
+    fu += 2 * fdu, fv += 2 * fdv;
+    const uint32_t* p0 = base + size_t(sv0 >> 16) * pw + size_t(su0 >> 16);
+    const uint32_t* p1 = base + size_t(sv1 >> 16) * pw + size_t(su1 >> 16);
+    __m128i t = _mm_unpacklo_epi64(load2(p0), load2(p1)), b = _mm_unpacklo_epi64(load2(p0 + pw), load2(p1 + pw));
+    __m128i c0 = vertical(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(b, zero), sv0);
+    __m128i c1 = vertical(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi8(b, zero), sv1);
+    __m128i m0 = _mm_mullo_epi16(c0, weights(su0)), m1 = _mm_mullo_epi16(c1, weights(su1));
+    __m128i sum = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(m0, m1), _mm_unpackhi_epi64(m0, m1)), 8);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(sum, zero));
+  }
+  if (k < m) out[k] = bilinear(r, ox, oy, fu, fv);
+}
+#endif
+
+// The span's pixels from the cell: [a, b) lies inside it.
 template <bool Smooth>
-inline void sample(const ImageRec& r, int ox, int oy, int64_t& fu, int64_t& fv, int64_t fdu, int64_t fdv,
-                   uint32_t* out, int m) {
+inline void sample(const ImageRec& r, int ox, int oy, const Span& sp, int a, int b, uint32_t* out) {
+  int64_t fu = sp.fu + int64_t(a) * sp.fdu, fv = sp.fv + int64_t(a) * sp.fdv;
   if constexpr (!Smooth) {
-    for (int k = 0; k < m; ++k, fu += fdu, fv += fdv)
+    for (int k = a; k < b; ++k, fu += sp.fdu, fv += sp.fdv)
       out[k] = r.px[size_t(oy + (fv >> 16)) * r.packw + size_t(ox + (fu >> 16))];
   } else {
-    for (int k = 0; k < m; ++k, fu += fdu, fv += fdv) out[k] = bilinear(r, ox, oy, fu, fv);
+    int c = a, e = b;
+#ifdef __SSE2__
+    // Away from the cell's border no neighbour needs clamping to the cell.
+    inside(sp.fu, sp.fdu, 32768, (int64_t(r.cellw - 1) << 16) + 32768, c, e);
+    inside(sp.fv, sp.fdv, 32768, (int64_t(r.cellh - 1) << 16) + 32768, c, e);
+    if (c >= e) c = e = b;
+#else
+    c = e = b;
+#endif
+    int k = a;
+    for (; k < c; ++k, fu += sp.fdu, fv += sp.fdv) out[k] = bilinear(r, ox, oy, fu, fv);
+#ifdef __SSE2__
+    if (e > c) {
+      bilinearrun(r, ox, oy, fu, fv, sp.fdu, sp.fdv, out + c, e - c);
+      fu += int64_t(e - c) * sp.fdu, fv += int64_t(e - c) * sp.fdv, k = e;
+    }
+#endif
+    for (; k < b; ++k, fu += sp.fdu, fv += sp.fdv) out[k] = bilinear(r, ox, oy, fu, fv);
   }
 }
 
 template <int Mode, bool Tint, bool Fade, bool Smooth>
 void span(const Paint& p, const ImageRec& r, int ox, int oy, const Span& sp) {
-  int a = 0, b = sp.n;
+  int a = 0, b = std::min(sp.n, canvasw);
   inside(sp.fu, sp.fdu, 0, int64_t(r.cellw) << 16, a, b);
   inside(sp.fv, sp.fdv, 0, int64_t(r.cellh) << 16, a, b);
   if (a >= b) return;
-  int64_t fu = sp.fu + int64_t(a) * sp.fdu, fv = sp.fv + int64_t(a) * sp.fdv;
-  constexpr int chunk = 128;
-  uint32_t buf[chunk];
-  for (int i = a; i < b; i += chunk) {
-    int m = std::min(chunk, b - i);
-    sample<Smooth>(r, ox, oy, fu, fv, sp.fdu, sp.fdv, buf, m);
-    row<Mode, Tint, Fade>(p, buf, sp.dst + i, m);
-  }
+  uint32_t buf[canvasw];
+  sample<Smooth>(r, ox, oy, sp, a, b, buf);
+  row<Mode, Tint, Fade>(p, buf + a, sp.dst + a, b - a);
 }
 
 template <template <int, bool, bool> class Pick, class Fn>
