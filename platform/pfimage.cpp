@@ -507,7 +507,9 @@ inline void inside(int64_t f, int64_t d, int64_t lo, int64_t hi, int& a, int& b)
 
 #ifdef __SSE2__
 // m smooth samples whose four neighbours all lie inside the cell, two at a time, each exactly as
-// bilinear() makes it.
+// bilinear() makes it. Where a blend draws nothing of a clear sample (Clear), two samples with
+// only clear neighbours come out as 0 without the arithmetic.
+template <bool Clear>
 inline void bilinearrun(const ImageRec& r, int ox, int oy, int64_t fu, int64_t fv, int64_t fdu, int64_t fdv,
                         uint32_t* out, int m) {
   const __m128i zero = _mm_setzero_si128();
@@ -531,6 +533,13 @@ inline void bilinearrun(const ImageRec& r, int ox, int oy, int64_t fu, int64_t f
     const uint32_t* p0 = base + size_t(sv0 >> 16) * pw + size_t(su0 >> 16);
     const uint32_t* p1 = base + size_t(sv1 >> 16) * pw + size_t(su1 >> 16);
     __m128i t = _mm_unpacklo_epi64(load2(p0), load2(p1)), b = _mm_unpacklo_epi64(load2(p0 + pw), load2(p1 + pw));
+    if constexpr (Clear) {
+      __m128i a = _mm_and_si128(_mm_or_si128(t, b), _mm_set1_epi32(int(0xFF000000u)));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), zero);
+        continue;
+      }
+    }
     __m128i c0 = vertical(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(b, zero), sv0);
     __m128i c1 = vertical(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi8(b, zero), sv1);
     __m128i m0 = _mm_mullo_epi16(c0, weights(su0)), m1 = _mm_mullo_epi16(c1, weights(su1));
@@ -542,7 +551,7 @@ inline void bilinearrun(const ImageRec& r, int ox, int oy, int64_t fu, int64_t f
 #endif
 
 // The span's pixels from the cell: [a, b) lies inside it.
-template <bool Smooth>
+template <bool Smooth, bool Clear>
 inline void sample(const ImageRec& r, int ox, int oy, const Span& sp, int a, int b, uint32_t* out) {
   int64_t fu = sp.fu + int64_t(a) * sp.fdu, fv = sp.fv + int64_t(a) * sp.fdv;
   if constexpr (!Smooth) {
@@ -562,7 +571,7 @@ inline void sample(const ImageRec& r, int ox, int oy, const Span& sp, int a, int
     for (; k < c; ++k, fu += sp.fdu, fv += sp.fdv) out[k] = bilinear(r, ox, oy, fu, fv);
 #ifdef __SSE2__
     if (e > c) {
-      bilinearrun(r, ox, oy, fu, fv, sp.fdu, sp.fdv, out + c, e - c);
+      bilinearrun<Clear>(r, ox, oy, fu, fv, sp.fdu, sp.fdv, out + c, e - c);
       fu += int64_t(e - c) * sp.fdu, fv += int64_t(e - c) * sp.fdv, k = e;
     }
 #endif
@@ -577,7 +586,7 @@ void span(const Paint& p, const ImageRec& r, int ox, int oy, const Span& sp) {
   inside(sp.fv, sp.fdv, 0, int64_t(r.cellh) << 16, a, b);
   if (a >= b) return;
   uint32_t buf[canvasw];
-  sample<Smooth>(r, ox, oy, sp, a, b, buf);
+  sample<Smooth, Mode != blendsolid>(r, ox, oy, sp, a, b, buf);
   row<Mode, Tint, Fade>(p, buf + a, sp.dst + a, b - a);
 }
 
