@@ -465,8 +465,13 @@ void row(const Paint& p, const uint32_t* src, uint32_t* dst, int n) {
       // Runs of clear pixels leave the canvas as it is; opaque ones untinted and unfaded cover it.
       __m128i sa = _mm_and_si128(s4, opaque);
       if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xFFFF) continue;
-      if constexpr (Mode == blendalpha && !Tint && !Fade) {
+      if constexpr (Mode == blendalpha && !Fade) {
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, opaque)) == 0xFFFF) {
+          if constexpr (Tint) {
+            __m128i lo = div255(_mm_mullo_epi16(_mm_unpacklo_epi8(s4, zero), tint));
+            __m128i hi = div255(_mm_mullo_epi16(_mm_unpackhi_epi8(s4, zero), tint));
+            s4 = _mm_or_si128(_mm_packus_epi16(lo, hi), opaque);
+          }
           _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s4);
           continue;
         }
