@@ -531,6 +531,39 @@ inline void bilinearrun(const ImageRec& r, int ox, int oy, int64_t fu, int64_t f
                                         _mm_mullo_epi16(bottom, _mm_set1_epi16(w))), 8);
   };
   int k = 0;
+  if (fdu == 65536 && fdv == 0) {
+    // Stretched only upright: one pair of rows and the same weights all along, four at a time.
+    int64_t su = fu - 32768, sv = fv - 32768;
+    const uint32_t* t0 = base + size_t(sv >> 16) * pw + size_t(su >> 16);
+    const uint32_t* b0 = t0 + pw;
+    const short fx = short((su >> 8) & 255), fy = short((sv >> 8) & 255);
+    const __m128i wt = _mm_set1_epi16(short(256 - fy)), wb = _mm_set1_epi16(fy);
+    const __m128i wl = _mm_set1_epi16(short(256 - fx)), wr = _mm_set1_epi16(fx);
+    auto load4 = [](const uint32_t* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
+    auto vert = [&](__m128i t, __m128i b) {
+      return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(t, wt), _mm_mullo_epi16(b, wb)), 8);
+    };
+    auto horiz = [&](__m128i l, __m128i r) {
+      return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(l, wl), _mm_mullo_epi16(r, wr)), 8);
+    };
+    for (; k + 4 <= m; k += 4) {
+      __m128i tl = load4(t0 + k), tr = load4(t0 + k + 1), bl = load4(b0 + k), br = load4(b0 + k + 1);
+      if constexpr (Clear) {
+        __m128i a = _mm_and_si128(_mm_or_si128(_mm_or_si128(tl, tr), _mm_or_si128(bl, br)),
+                                  _mm_set1_epi32(int(0xFF000000u)));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) {
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), zero);
+          continue;
+        }
+      }
+      __m128i lo = horiz(vert(_mm_unpacklo_epi8(tl, zero), _mm_unpacklo_epi8(bl, zero)),
+                         vert(_mm_unpacklo_epi8(tr, zero), _mm_unpacklo_epi8(br, zero)));
+      __m128i hi = horiz(vert(_mm_unpackhi_epi8(tl, zero), _mm_unpackhi_epi8(bl, zero)),
+                         vert(_mm_unpackhi_epi8(tr, zero), _mm_unpackhi_epi8(br, zero)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(lo, hi));
+    }
+    fu += int64_t(k) * fdu;
+  }
   for (; k + 2 <= m; k += 2) {
     int64_t su0 = fu - 32768, sv0 = fv - 32768;
     int64_t su1 = su0 + fdu, sv1 = sv0 + fdv;
