@@ -521,15 +521,6 @@ inline void bilinearrun(const ImageRec& r, int ox, int oy, int64_t fu, int64_t f
   const uint32_t* base = &r.px[size_t(oy) * r.packw + size_t(ox)];
   const size_t pw = r.packw;
   auto load2 = [](const uint32_t* q) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)); };
-  auto weights = [](int64_t f) {
-    short w = short((f >> 8) & 255);
-    return _mm_unpacklo_epi64(_mm_set1_epi16(short(256 - w)), _mm_set1_epi16(w));
-  };
-  auto vertical = [&](__m128i top, __m128i bottom, int64_t sv) {
-    short w = short((sv >> 8) & 255);
-    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(256 - w))),
-                                        _mm_mullo_epi16(bottom, _mm_set1_epi16(w))), 8);
-  };
   int k = 0;
   if (fdu == 65536 && fdv == 0) {
     // Stretched only upright: one pair of rows and the same weights all along, four at a time.
@@ -564,13 +555,20 @@ inline void bilinearrun(const ImageRec& r, int ox, int oy, int64_t fu, int64_t f
     }
     fu += int64_t(k) * fdu;
   }
+  // Lanes hold the two samples side by side: left neighbours in one register, right in another.
+  const __m128i c256 = _mm_set1_epi16(256);
+  auto pairweights = [](int64_t f0, int64_t f1) {
+    __m128i v = _mm_cvtsi32_si128(int(uint32_t((f0 >> 8) & 255) | uint32_t((f1 >> 8) & 255) << 16));
+    v = _mm_unpacklo_epi16(v, v);
+    return _mm_unpacklo_epi32(v, v);
+  };
   for (; k + 2 <= m; k += 2) {
     int64_t su0 = fu - 32768, sv0 = fv - 32768;
     int64_t su1 = su0 + fdu, sv1 = sv0 + fdv;
     fu += 2 * fdu, fv += 2 * fdv;
     const uint32_t* p0 = base + size_t(sv0 >> 16) * pw + size_t(su0 >> 16);
     const uint32_t* p1 = base + size_t(sv1 >> 16) * pw + size_t(su1 >> 16);
-    __m128i t = _mm_unpacklo_epi64(load2(p0), load2(p1)), b = _mm_unpacklo_epi64(load2(p0 + pw), load2(p1 + pw));
+    __m128i t = _mm_unpacklo_epi32(load2(p0), load2(p1)), b = _mm_unpacklo_epi32(load2(p0 + pw), load2(p1 + pw));
     if constexpr (Clear) {
       __m128i a = _mm_and_si128(_mm_or_si128(t, b), _mm_set1_epi32(int(0xFF000000u)));
       if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) {
@@ -578,10 +576,13 @@ inline void bilinearrun(const ImageRec& r, int ox, int oy, int64_t fu, int64_t f
         continue;
       }
     }
-    __m128i c0 = vertical(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(b, zero), sv0);
-    __m128i c1 = vertical(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi8(b, zero), sv1);
-    __m128i m0 = _mm_mullo_epi16(c0, weights(su0)), m1 = _mm_mullo_epi16(c1, weights(su1));
-    __m128i sum = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(m0, m1), _mm_unpackhi_epi64(m0, m1)), 8);
+    __m128i wb = pairweights(sv0, sv1), wt = _mm_sub_epi16(c256, wb);
+    __m128i wr = pairweights(su0, su1), wl = _mm_sub_epi16(c256, wr);
+    __m128i left = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), wt),
+                                                _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), wb)), 8);
+    __m128i right = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), wt),
+                                                 _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), wb)), 8);
+    __m128i sum = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, wl), _mm_mullo_epi16(right, wr)), 8);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(sum, zero));
   }
   if (k < m) out[k] = bilinear(r, ox, oy, fu, fv);
