@@ -784,8 +784,17 @@ void rasterize(const Draw& d, const Box& lim = Box()) {
     if (x0 < x1 && y0 < y1) {
       drawn(x0, y0, x1, y1);
       RowFn fn = choose<PickRow, RowFn>(p);
-      for (int yy = y0; yy < y1; ++yy)
-        fn(p, pixelrow(*r, ox + x0 - tx, oy + yy - ty, x1 - x0, rowbuf), &canvas[size_t(yy) * canvasw + x0], x1 - x0);
+      if (!r->rgb.empty() && !p.tint && p.am == 255 && p.mode != blendlight) {
+        // An opaque picture neither tinted nor faded covers what it is drawn on.
+        for (int yy = y0; yy < y1; ++yy) {
+          const uint8_t* q = &r->rgb[(size_t(oy + yy - ty) * r->packw + size_t(ox + x0 - tx)) * 3];
+          uint32_t* d = &canvas[size_t(yy) * canvasw + x0];
+          for (int i = 0; i < x1 - x0; ++i, q += 3) d[i] = 0xFF000000u | uint32_t(q[0]) << 16 | uint32_t(q[1]) << 8 | q[2];
+        }
+      } else {
+        for (int yy = y0; yy < y1; ++yy)
+          fn(p, pixelrow(*r, ox + x0 - tx, oy + yy - ty, x1 - x0, rowbuf), &canvas[size_t(yy) * canvasw + x0], x1 - x0);
+      }
     }
   } else {
     unpack(*r);
