@@ -14,6 +14,7 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -789,7 +790,15 @@ void rasterize(const Draw& d, const Box& lim = Box()) {
         for (int yy = y0; yy < y1; ++yy) {
           const uint8_t* q = &r->rgb[(size_t(oy + yy - ty) * r->packw + size_t(ox + x0 - tx)) * 3];
           uint32_t* d = &canvas[size_t(yy) * canvasw + x0];
-          for (int i = 0; i < x1 - x0; ++i, q += 3) d[i] = 0xFF000000u | uint32_t(q[0]) << 16 | uint32_t(q[1]) << 8 | q[2];
+          int n = x1 - x0, i = 0;
+          // Four bytes read at once reach into the next pixel, so the row's last one goes byte by byte.
+          if constexpr (std::endian::native == std::endian::little)
+            for (; i + 1 < n; ++i, q += 3) {
+              uint32_t v;
+              std::memcpy(&v, q, 4);
+              d[i] = 0xFF000000u | __builtin_bswap32(v) >> 8;
+            }
+          for (; i < n; ++i, q += 3) d[i] = 0xFF000000u | uint32_t(q[0]) << 16 | uint32_t(q[1]) << 8 | q[2];
         }
       } else {
         for (int yy = y0; yy < y1; ++yy)
