@@ -99,6 +99,36 @@ void StagePopUpFrame(benchmark::State& state) {
 }
 BENCHMARK(StagePopUpFrame)->Unit(benchmark::kMillisecond);
 
+// The same pop-up frame composed on the canvas every time, as when anything on it moves: reading
+// the canvas before the present makes the platform draw the whole frame.
+void StagePopUpCompose(benchmark::State& state) {
+  setup();
+  qm::mx = qm::mapx[2];
+  qm::my = qm::mapy[2];
+  qm::fireleft = 1;
+  qm::layer = 1;
+  frame(false);
+  qm::fireleft = 0;
+  qm::ingame = 16;
+  qm::ingameshow = qm::popstage;
+  qm::mx = 275 + 53;
+  qm::my = 567;
+  using namespace qm;
+  for (auto _ : state) {
+    pf::clear();
+    fading();
+    showadventuremap();
+    pf::setalpha(1);
+    pf::drawimage(qm::ddblack, 512, 384);
+    showmapstage();
+    benchmark::DoNotOptimize(qmh::pixel(512, 384));
+    pf::present();
+  }
+  qm::ingame = 0;
+  qm::ingameshow = 0;
+}
+BENCHMARK(StagePopUpCompose)->Unit(benchmark::kMillisecond);
+
 void MapVisitLoad(benchmark::State& state) {
   setup();
   for (auto _ : state) {

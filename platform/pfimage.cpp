@@ -15,6 +15,7 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -485,6 +486,20 @@ void row(const Paint& p, const uint32_t* src, uint32_t* dst, int n) {
     };
     for (; i + 4 <= n; i += 4) {
       __m128i s4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+      // Runs of clear pixels leave the canvas as it is; opaque ones untinted and unfaded cover it.
+      __m128i sa = _mm_and_si128(s4, opaque);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xFFFF) continue;
+      if constexpr (Mode == blendalpha && !Fade) {
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, opaque)) == 0xFFFF) {
+          if constexpr (Tint) {
+            __m128i lo = div255(_mm_mullo_epi16(_mm_unpacklo_epi8(s4, zero), tint));
+            __m128i hi = div255(_mm_mullo_epi16(_mm_unpackhi_epi8(s4, zero), tint));
+            s4 = _mm_or_si128(_mm_packus_epi16(lo, hi), opaque);
+          }
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s4);
+          continue;
+        }
+      }
       __m128i d4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
       __m128i lo = two(_mm_unpacklo_epi8(s4, zero), _mm_unpacklo_epi8(d4, zero));
       __m128i hi = two(_mm_unpackhi_epi8(s4, zero), _mm_unpackhi_epi8(d4, zero));
@@ -501,15 +516,141 @@ struct Span {  // one row of a transformed draw, in 16.16 cell coordinates
 };
 using SpanFn = void (*)(const Paint&, const ImageRec&, int, int, const Span&);
 [[gnu::always_inline]] inline uint32_t bilinear(const ImageRec& r, int ox, int oy, int64_t fu, int64_t fv);
+// Narrows [a, b) to the steps i with lo <= f + i * d < hi: a straight line leaves the cell's
+// range at most once at each end, so the steps inside are one run.
+inline void inside(int64_t f, int64_t d, int64_t lo, int64_t hi, int& a, int& b) {
+  auto floordiv = [](int64_t x, int64_t y) { return x >= 0 ? x / y : -((-x + y - 1) / y); };
+  auto ceildiv = [](int64_t x, int64_t y) { return x >= 0 ? (x + y - 1) / y : -((-x) / y); };
+  int64_t i0, i1;
+  if (d == 0) {
+    if (f >= lo && f < hi) return;
+    i0 = i1 = 0;
+  } else if (d > 0) {
+    i0 = ceildiv(lo - f, d), i1 = ceildiv(hi - f, d);
+  } else {
+    i0 = floordiv(f - hi, -d) + 1, i1 = floordiv(f - lo, -d) + 1;
+  }
+  if (i0 > a) a = int(std::min<int64_t>(i0, b));
+  if (i1 < b) b = int(std::max<int64_t>(i1, a));
+}
+
+#ifdef __SSE2__
+// m smooth samples whose four neighbours all lie inside the cell, two at a time, each exactly as
+// bilinear() makes it. Where a blend draws nothing of a clear sample (Clear), two samples with
+// only clear neighbours come out as 0 without the arithmetic.
+template <bool Clear>
+inline void bilinearrun(const ImageRec& r, int ox, int oy, int64_t fu, int64_t fv, int64_t fdu, int64_t fdv,
+                        uint32_t* out, int m) {
+  const __m128i zero = _mm_setzero_si128();
+  const uint32_t* base = &r.px[size_t(oy) * r.packw + size_t(ox)];
+  const size_t pw = r.packw;
+  auto load2 = [](const uint32_t* q) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)); };
+  int k = 0;
+  if (fdu == 65536 && fdv == 0) {
+    // Stretched only upright: one pair of rows and the same weights all along, four at a time.
+    int64_t su = fu - 32768, sv = fv - 32768;
+    const uint32_t* t0 = base + size_t(sv >> 16) * pw + size_t(su >> 16);
+    const uint32_t* b0 = t0 + pw;
+    const short fx = short((su >> 8) & 255), fy = short((sv >> 8) & 255);
+    const __m128i wt = _mm_set1_epi16(short(256 - fy)), wb = _mm_set1_epi16(fy);
+    const __m128i wl = _mm_set1_epi16(short(256 - fx)), wr = _mm_set1_epi16(fx);
+    auto load4 = [](const uint32_t* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
+    auto vert = [&](__m128i t, __m128i b) {
+      return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(t, wt), _mm_mullo_epi16(b, wb)), 8);
+    };
+    auto horiz = [&](__m128i l, __m128i r) {
+      return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(l, wl), _mm_mullo_epi16(r, wr)), 8);
+    };
+    for (; k + 4 <= m; k += 4) {
+      __m128i tl = load4(t0 + k), tr = load4(t0 + k + 1), bl = load4(b0 + k), br = load4(b0 + k + 1);
+      if constexpr (Clear) {
+        __m128i a = _mm_and_si128(_mm_or_si128(_mm_or_si128(tl, tr), _mm_or_si128(bl, br)),
+                                  _mm_set1_epi32(int(0xFF000000u)));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) {
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), zero);
+          continue;
+        }
+      }
+      __m128i lo = horiz(vert(_mm_unpacklo_epi8(tl, zero), _mm_unpacklo_epi8(bl, zero)),
+                         vert(_mm_unpacklo_epi8(tr, zero), _mm_unpacklo_epi8(br, zero)));
+      __m128i hi = horiz(vert(_mm_unpackhi_epi8(tl, zero), _mm_unpackhi_epi8(bl, zero)),
+                         vert(_mm_unpackhi_epi8(tr, zero), _mm_unpackhi_epi8(br, zero)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(lo, hi));
+    }
+    fu += int64_t(k) * fdu;
+  }
+  // Lanes hold the two samples side by side: left neighbours in one register, right in another.
+  const __m128i c256 = _mm_set1_epi16(256);
+  auto pairweights = [](int64_t f0, int64_t f1) {
+    __m128i v = _mm_cvtsi32_si128(int(uint32_t((f0 >> 8) & 255) | uint32_t((f1 >> 8) & 255) << 16));
+    v = _mm_unpacklo_epi16(v, v);
+    return _mm_unpacklo_epi32(v, v);
+  };
+  for (; k + 2 <= m; k += 2) {
+    int64_t su0 = fu - 32768, sv0 = fv - 32768;
+    int64_t su1 = su0 + fdu, sv1 = sv0 + fdv;
+    fu += 2 * fdu, fv += 2 * fdv;
+    const uint32_t* p0 = base + size_t(sv0 >> 16) * pw + size_t(su0 >> 16);
+    const uint32_t* p1 = base + size_t(sv1 >> 16) * pw + size_t(su1 >> 16);
+    __m128i t = _mm_unpacklo_epi32(load2(p0), load2(p1)), b = _mm_unpacklo_epi32(load2(p0 + pw), load2(p1 + pw));
+    if constexpr (Clear) {
+      __m128i a = _mm_and_si128(_mm_or_si128(t, b), _mm_set1_epi32(int(0xFF000000u)));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), zero);
+        continue;
+      }
+    }
+    __m128i wb = pairweights(sv0, sv1), wt = _mm_sub_epi16(c256, wb);
+    __m128i wr = pairweights(su0, su1), wl = _mm_sub_epi16(c256, wr);
+    __m128i left = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), wt),
+                                                _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), wb)), 8);
+    __m128i right = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), wt),
+                                                 _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), wb)), 8);
+    __m128i sum = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, wl), _mm_mullo_epi16(right, wr)), 8);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(sum, zero));
+  }
+  if (k < m) out[k] = bilinear(r, ox, oy, fu, fv);
+}
+#endif
+
+// The span's pixels from the cell: [a, b) lies inside it.
+template <bool Smooth, bool Clear>
+inline void sample(const ImageRec& r, int ox, int oy, const Span& sp, int a, int b, uint32_t* out) {
+  int64_t fu = sp.fu + int64_t(a) * sp.fdu, fv = sp.fv + int64_t(a) * sp.fdv;
+  if constexpr (!Smooth) {
+    for (int k = a; k < b; ++k, fu += sp.fdu, fv += sp.fdv)
+      out[k] = r.px[size_t(oy + (fv >> 16)) * r.packw + size_t(ox + (fu >> 16))];
+  } else {
+    int c = a, e = b;
+#ifdef __SSE2__
+    // Away from the cell's border no neighbour needs clamping to the cell.
+    inside(sp.fu, sp.fdu, 32768, (int64_t(r.cellw - 1) << 16) + 32768, c, e);
+    inside(sp.fv, sp.fdv, 32768, (int64_t(r.cellh - 1) << 16) + 32768, c, e);
+    if (c >= e) c = e = b;
+#else
+    c = e = b;
+#endif
+    int k = a;
+    for (; k < c; ++k, fu += sp.fdu, fv += sp.fdv) out[k] = bilinear(r, ox, oy, fu, fv);
+#ifdef __SSE2__
+    if (e > c) {
+      bilinearrun<Clear>(r, ox, oy, fu, fv, sp.fdu, sp.fdv, out + c, e - c);
+      fu += int64_t(e - c) * sp.fdu, fv += int64_t(e - c) * sp.fdv, k = e;
+    }
+#endif
+    for (; k < b; ++k, fu += sp.fdu, fv += sp.fdv) out[k] = bilinear(r, ox, oy, fu, fv);
+  }
+}
+
 template <int Mode, bool Tint, bool Fade, bool Smooth>
 void span(const Paint& p, const ImageRec& r, int ox, int oy, const Span& sp) {
-  const int64_t fw = int64_t(r.cellw) << 16, fh = int64_t(r.cellh) << 16;
-  int64_t fu = sp.fu, fv = sp.fv;
-  for (int i = 0; i < sp.n; ++i, fu += sp.fdu, fv += sp.fdv) {
-    if (fu < 0 || fv < 0 || fu >= fw || fv >= fh) continue;
-    uint32_t t = Smooth ? bilinear(r, ox, oy, fu, fv) : r.px[size_t(oy + (fv >> 16)) * r.packw + size_t(ox + (fu >> 16))];
-    put<Mode, Tint, Fade>(p, t, sp.dst[i]);
-  }
+  int a = 0, b = std::min(sp.n, canvasw);
+  inside(sp.fu, sp.fdu, 0, int64_t(r.cellw) << 16, a, b);
+  inside(sp.fv, sp.fdv, 0, int64_t(r.cellh) << 16, a, b);
+  if (a >= b) return;
+  uint32_t buf[canvasw];
+  sample<Smooth, Mode != blendsolid>(r, ox, oy, sp, a, b, buf);
+  row<Mode, Tint, Fade>(p, buf + a, sp.dst + a, b - a);
 }
 
 template <template <int, bool, bool> class Pick, class Fn>
@@ -667,8 +808,25 @@ void rasterize(const Draw& d, const Box& lim = Box()) {
     if (x0 < x1 && y0 < y1) {
       drawn(x0, y0, x1, y1);
       RowFn fn = choose<PickRow, RowFn>(p);
-      for (int yy = y0; yy < y1; ++yy)
-        fn(p, pixelrow(*r, ox + x0 - tx, oy + yy - ty, x1 - x0, rowbuf), &canvas[size_t(yy) * canvasw + x0], x1 - x0);
+      if (!r->rgb.empty() && !p.tint && p.am == 255 && p.mode != blendlight) {
+        // An opaque picture neither tinted nor faded covers what it is drawn on.
+        for (int yy = y0; yy < y1; ++yy) {
+          const uint8_t* q = &r->rgb[(size_t(oy + yy - ty) * r->packw + size_t(ox + x0 - tx)) * 3];
+          uint32_t* d = &canvas[size_t(yy) * canvasw + x0];
+          int n = x1 - x0, i = 0;
+          // Four bytes read at once reach into the next pixel, so the row's last one goes byte by byte.
+          if constexpr (std::endian::native == std::endian::little)
+            for (; i + 1 < n; ++i, q += 3) {
+              uint32_t v;
+              std::memcpy(&v, q, 4);
+              d[i] = 0xFF000000u | __builtin_bswap32(v) >> 8;
+            }
+          for (; i < n; ++i, q += 3) d[i] = 0xFF000000u | uint32_t(q[0]) << 16 | uint32_t(q[1]) << 8 | q[2];
+        }
+      } else {
+        for (int yy = y0; yy < y1; ++yy)
+          fn(p, pixelrow(*r, ox + x0 - tx, oy + yy - ty, x1 - x0, rowbuf), &canvas[size_t(yy) * canvasw + x0], x1 - x0);
+      }
     }
   } else {
     unpack(*r);
