@@ -1,0 +1,176 @@
+#include "wholegame.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "frame/QuillmereMahJongg.h"
+#include "frame/easysound.h"
+#include "frame/eigener_commoncode.h"
+#include "frame/fader.h"
+#include "frame/powerdllloader.h"
+#include "mahjongg/game.h"
+#include "mahjongg/mahjongg.h"
+#include "match3/swapmatch3.h"
+#include "records/gamestuff.h"
+#include "records/playerstuff.h"
+#include "screens/ingamemenu.h"
+#include "screens/loading.h"
+#include "screens/map.h"
+#include "screens/story.h"
+#include "text/effects.h"
+
+namespace whole {
+using namespace qm;
+
+void startgame() {
+  programmname = u"Quillmere Mahjong";
+  pf::settitle(tolatin1(programmname));
+  ccCreateMutex(version);
+  frametimer = pf::createtimer(50);
+  timetimer = pf::createtimer(1);
+  fpstimer = pf::createtimer(1);
+  loadpowerdll();
+  virginizer = 0;
+  makepath();
+  instmain();
+  sprache = 0;
+}
+
+bool step() {
+  if (qm::close == 1) return false;
+  mainpass();
+  return qm::close != 1;
+}
+
+namespace {
+struct Checker {
+  std::ostringstream why;
+  void in(const char* name, long v, long lo, long hi) {
+    if (v < lo || v > hi) why << name << " = " << v << " outside " << lo << ".." << hi << "; ";
+  }
+  void at(const char* name, int i, long v, long lo, long hi) {
+    if (v < lo || v > hi) why << name << "[" << i << "] = " << v << " outside " << lo << ".." << hi << "; ";
+  }
+  void oneof(const char* name, int v, std::initializer_list<int> ok) {
+    if (std::find(ok.begin(), ok.end(), v) == ok.end()) why << name << " = " << v << " unknown; ";
+  }
+};
+
+const std::initializer_list<int> screens = {zuvo, loadd, menu, game, adventuremap, story};
+}  // namespace
+
+std::string checkstate() {
+  Checker c;
+  c.oneof("show", show, screens);
+  c.oneof("showalt", showalt, screens);
+  c.oneof("fadeshow", fadeshow, {zuvo, loadd, menu, game, adventuremap, story, exxx});
+  c.oneof("pause", qm::pause, {-1, 1});
+  c.in("fade", fade, 0, 2);
+  c.in("fadecolor", fadecolor, -16, 256);
+  c.in("SuspendedEvent", SuspendedEvent, 0, 2);
+
+  // The pop-up layer: one pop-up with a screen while it shows.
+  c.in("layer", layer, 0, 2);
+  c.in("ingame", ingame, 0, 16);
+  c.in("ingamedir", ingamedir, 0, 2);
+  c.oneof("ingameshow", ingameshow,
+          {0, popquit, popoptions, popcredits, popmanager, popnewplayer, popdeleteplayer, popresume,
+           popchamp, popingame, popinstructions, popstage, popswapmatch3help});
+  if (ingame > 0 && ingameshow == 0) c.why << "ingame = " << ingame << " with no pop-up; ";
+
+  // Records.
+  if (aktplayer != -1) {
+    c.in("aktplayer", aktplayer, 1, playerslots);
+    if (aktplayer >= 1 && aktplayer <= playerslots) {
+      if (player[aktplayer].empty()) c.why << "aktplayer " << aktplayer << " has no name; ";
+      c.at("adlevel", aktplayer, adlevel[aktplayer], 0, 61);
+      c.at("playernextlevel", aktplayer, playernextlevel[aktplayer], 0, 61);
+      c.at("mahjonggset", aktplayer, mahjonggset[aktplayer], 0, 4);
+    }
+  }
+  c.in("level", level, 0, 61);
+  c.in("stage", stage, 0, 32);
+  for (int i = 1; i <= 15; ++i) c.at("entry", i, entry[i], 0, 15);
+
+  // Screens.
+  c.in("intropage", intropage, 0, 6);
+  c.in("intropages", intropages, 0, 6);
+  c.in("seite", seite, 0, 6);
+  c.in("storynumber", storynumber, 0, 6);
+
+  // The board.
+  c.in("stoneanz", stoneanz, 0, 244);
+  c.in("remainanz", remainanz, 0, 244);
+  c.in("mjmark", mjmark, 0, 244);
+  c.in("mover1", mover1, 0, 244);
+  c.in("mover2", mover2, 0, 244);
+  c.in("altmover1", altmover1, 0, 244);
+  c.in("altmover2", altmover2, 0, 244);
+  c.in("undoing", undoing, 0, 18);
+  c.in("shuffling", shuffling, 0, 89);
+  c.in("prefershuffle", prefershuffle, 0, 9);
+  for (int i = 1; i <= 244; ++i) c.at("mja", i, mja[i], -1, 30);
+  for (int i = 1; i <= maxeff; ++i) c.at("efftarget", i, efftarget[i], 0, 244);
+
+  // The mini game.
+  c.in("gt3partner1", gt3partner1, 0, 150);
+  c.in("gt3partner2", gt3partner2, 0, 150);
+  c.in("zugpointer", zugpointer, 0, 150);
+  c.in("zugpointer2", zugpointer2, 0, 150);
+  c.in("fummcount", fummcount, 0, 200);
+  for (int i = 1; i <= 200; ++i) c.at("fummpipe", i, fummpipe[i], 0, 150);
+  for (int i = 1; i <= 150; ++i) c.at("itemcell", i, itemcell[i], 0, 200);
+  for (int i = 1; i <= 200; ++i) c.at("cellbord", i, cellbord[i], 0, 24);
+  return c.why.str();
+}
+
+int Recorder::frame() const { return pf::test::pollcount() + 1; }
+void Recorder::send(pf::test::ScriptEvent e) {
+  e.frame = frame();
+  pf::test::sendscriptevent(e);
+  events.push_back(std::move(e));
+}
+void Recorder::move(int x, int y) { send({0, pf::test::scriptmove, x, y, ""}); }
+void Recorder::press(int b) { send({0, pf::test::scriptpress, b, 0, ""}); }
+void Recorder::release(int b) { send({0, pf::test::scriptrelease, b, 0, ""}); }
+void Recorder::keydown(int vk) { send({0, pf::test::scriptkeydown, vk, 0, ""}); }
+void Recorder::keyup(int vk) { send({0, pf::test::scriptkeyup, vk, 0, ""}); }
+void Recorder::text(const std::string& utf8) { send({0, pf::test::scripttext, 0, 0, utf8}); }
+void Recorder::focuslost() { send({0, pf::test::scriptfocuslost, 0, 0, ""}); }
+void Recorder::focusgained() { send({0, pf::test::scriptfocusgained, 0, 0, ""}); }
+void Recorder::close() { send({0, pf::test::scriptclose, 0, 0, ""}); }
+
+std::string readall(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool writeall(const std::string& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  return bool(out);
+}
+
+std::string savefolder(const std::string& datahome) {
+  return datahome + "/dovevevozad/Quillmere Mahjong-v-0-0-2/";
+}
+
+std::vector<std::pair<std::string, std::string>> savefiles(const std::string& folder) {
+  std::vector<std::pair<std::string, std::string>> out;
+  if (DIR* d = opendir(folder.c_str())) {
+    while (dirent* e = readdir(d)) {
+      std::string n = e->d_name;
+      if (n == "." || n == "..") continue;
+      out.emplace_back(n, readall(folder + "/" + n));
+    }
+    closedir(d);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+}  // namespace whole

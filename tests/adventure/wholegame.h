@@ -1,0 +1,40 @@
+#pragma once
+// The whole game run in this process the way the program runs it, with injected input: start-up,
+// one frame at a time, a check of the game's own bookkeeping after every frame, and the player's
+// input kept as a script that the shipped program can play back (QM_INPUT).
+#include <string>
+#include <vector>
+
+#include "platform/pftest.h"
+
+namespace whole {
+// Start-up as the program does it once the platform runs (the harness Session started it).
+void startgame();
+// One pass of the main loop; false once the game has ended.
+bool step();
+// What is wrong with the game's state after a frame, "" when nothing; names the global.
+std::string checkstate();
+
+// Input sent to the game and recorded for the next poll; frame() is that poll's number.
+struct Recorder {
+  std::vector<pf::test::ScriptEvent> events;
+  int frame() const;
+  void move(int x, int y);
+  void press(int b);
+  void release(int b);
+  void keydown(int vk);
+  void keyup(int vk);
+  void text(const std::string& utf8);
+  void focuslost();
+  void focusgained();
+  void close();
+  void send(pf::test::ScriptEvent e);
+  std::string script() const { return pf::test::formatinputscript(events); }
+};
+
+// The save folder's files (name -> bytes), temporary files included.
+std::vector<std::pair<std::string, std::string>> savefiles(const std::string& folder);
+std::string savefolder(const std::string& datahome);  // below an XDG_DATA_HOME
+std::string readall(const std::string& file);
+bool writeall(const std::string& file, const std::string& bytes);
+}  // namespace whole
