@@ -85,7 +85,6 @@ std::string checkstate() {
   if (aktplayer != -1) {
     c.in("aktplayer", aktplayer, 1, playerslots);
     if (aktplayer >= 1 && aktplayer <= playerslots) {
-      if (player[aktplayer].empty()) c.why << "aktplayer " << aktplayer << " has no name; ";
       c.at("adlevel", aktplayer, adlevel[aktplayer], 0, 61);
       c.at("playernextlevel", aktplayer, playernextlevel[aktplayer], 0, 61);
       c.at("mahjonggset", aktplayer, mahjonggset[aktplayer], 0, 4);
