@@ -12,7 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <sstream>
 #include <filesystem>
 #include <random>
 
@@ -20,6 +22,7 @@
 
 #include "frame/QuillmereMahJongg.h"
 #include "harness/harness.h"
+#include "match3/swapmatch3.h"
 #include "screens/ingamemenu.h"
 #include "wholegame.h"
 
@@ -140,6 +143,29 @@ struct Segment {
   int frames = 0;
   std::string fault;
   std::string script;
+  std::string seen;  // frames on each screen and in the mini game, pop-ups opened
+};
+
+// What the run went through, so a report shows which screens the soak reached.
+struct Coverage {
+  long screen[6] = {};  // splash, loading, menu, level, map, story
+  long minigame = 0;
+  std::vector<int> popups;
+  void count() {
+    static const int codes[6] = {qm::zuvo, qm::loadd, qm::menu, qm::game, qm::adventuremap, qm::story};
+    for (int i = 0; i < 6; ++i)
+      if (qm::show == codes[i]) ++screen[i];
+    if (qm::swapmatch3run > 0) ++minigame;
+    if (qm::ingameshow > 0 && std::find(popups.begin(), popups.end(), qm::ingameshow) == popups.end())
+      popups.push_back(qm::ingameshow);
+  }
+  std::string line() const {
+    std::string s = "seen";
+    for (long n : screen) s += " " + std::to_string(n);
+    s += " " + std::to_string(minigame);
+    for (int p : popups) s += " p" + std::to_string(p);
+    return s;
+  }
 };
 
 // One start of the game in a child process, on the save folder below `datahome`.
@@ -160,7 +186,11 @@ Segment runsegment(const std::string& datahome, unsigned seed, int frames, int b
       budget.it_value.tv_sec = budgetms / 1000;
       budget.it_value.tv_usec = (budgetms % 1000) * 1000;
       setitimer(ITIMER_REAL, &budget, nullptr);
+      // Drawing changes no pixels: the game's own indexing runs all the same, at a fraction of
+      // the time.
+      if (envint("QM_SOAK_RENDER", 0) == 0) pf::test::setrender(false);
       whole::startgame();
+      Coverage seen;
       std::string fault;
       bool running = true;
       while (running && done < frames) {
@@ -170,6 +200,7 @@ Segment runsegment(const std::string& datahome, unsigned seed, int frames, int b
         setitimer(ITIMER_REAL, &budget, nullptr);
         running = whole::step();
         ++done;
+        seen.count();
         fault = whole::checkstate();
         if (!fault.empty()) {
           fault = "frame " + std::to_string(done) + " on screen " + std::to_string(qm::show) + ": " + fault;
@@ -178,7 +209,7 @@ Segment runsegment(const std::string& datahome, unsigned seed, int frames, int b
       }
       itimerval off{};
       setitimer(ITIMER_REAL, &off, nullptr);
-      std::string out = "frames " + std::to_string(done) + "\n";
+      std::string out = "frames " + std::to_string(done) + "\n" + seen.line() + "\n";
       if (!fault.empty()) out += "fault " + fault + "\n" + rec.script();
       (void)!write(reportfd, out.data(), out.size());
     }
@@ -189,6 +220,8 @@ Segment runsegment(const std::string& datahome, unsigned seed, int frames, int b
   waitpid(pid, &status, 0);
   std::string r = whole::readall(report);
   if (r.rfind("frames ", 0) == 0) s.frames = std::atoi(r.c_str() + 7);
+  size_t at = r.find("\nseen ");
+  if (at != std::string::npos) s.seen = r.substr(at + 6, r.find('\n', at + 1) - at - 6);
   size_t f = r.find("fault ");
   if (f != std::string::npos) {
     size_t eol = r.find('\n', f);
@@ -209,6 +242,8 @@ TEST(Soak, RandomInputOverEveryScreenKeepsTheGameInItsBounds) {
   const int budgetms = envint("QM_SOAK_BUDGET_MS", 5000);
   long total = 0;
   int starts = 0;
+  long screen[7] = {};
+  std::vector<std::string> popups;
   for (int seed = firstseed; seed < firstseed + seeds; ++seed) {
     qmh::Session session;  // only for its folder; the game runs in the children
     std::string datahome = session.dir() + "/data";
@@ -218,6 +253,14 @@ TEST(Soak, RandomInputOverEveryScreenKeepsTheGameInItsBounds) {
       ++starts;
       done += s.frames;
       total += s.frames;
+      std::istringstream in(s.seen);
+      for (long& n : screen) {
+        long v = 0;
+        in >> v;
+        n += v;
+      }
+      for (std::string p; in >> p;)
+        if (std::find(popups.begin(), popups.end(), p) == popups.end()) popups.push_back(p);
       if (!s.fault.empty()) {
         std::string keep = std::filesystem::temp_directory_path().string() + "/qmsoak-" +
                            std::to_string(seed) + "-" + std::to_string(segment) + ".txt";
@@ -228,4 +271,9 @@ TEST(Soak, RandomInputOverEveryScreenKeepsTheGameInItsBounds) {
     }
   }
   std::printf("soak: %ld frames over %d seeds and %d starts\n", total, seeds, starts);
+  std::printf("frames on the splash pages %ld, loading %ld, menu %ld, levels %ld, map %ld, story %ld, "
+              "mini game %ld; pop-ups", screen[0], screen[1], screen[2], screen[3], screen[4], screen[5], screen[6]);
+  std::sort(popups.begin(), popups.end());
+  for (const std::string& p : popups) std::printf(" %s", p.c_str() + 1);
+  std::printf("\n");
 }
