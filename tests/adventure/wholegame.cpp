@@ -173,3 +173,44 @@ std::vector<std::pair<std::string, std::string>> savefiles(const std::string& fo
   return out;
 }
 }  // namespace whole
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace whole {
+std::string inchild(const std::function<std::string()>& fn) {
+  char tmpl[] = "/tmp/qmchild-XXXXXX";
+  int fd = mkstemp(tmpl);
+  if (fd < 0) return "died: no report file";
+  std::fflush(stdout);
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::string out = fn();
+    size_t done = 0;
+    while (done < out.size()) {
+      ssize_t n = ::write(fd, out.data() + done, out.size() - done);
+      if (n <= 0) break;
+      done += size_t(n);
+    }
+    ::close(fd);
+    std::fflush(stdout);
+    _exit(0);
+  }
+  ::close(fd);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::string out = readall(tmpl);
+  unlink(tmpl);
+  if (WIFSIGNALED(status)) return "died: signal " + std::to_string(WTERMSIG(status)) + "\n" + out;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return "died: exit status " + std::to_string(WEXITSTATUS(status)) + "\n" + out;
+  return out;
+}
+
+int32_t intat(const std::string& b, size_t at) {
+  if (at + 4 > b.size()) return 0;
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= uint32_t(uint8_t(b[at + size_t(i)])) << (8 * i);
+  return int32_t(v);
+}
+}  // namespace whole

@@ -2,6 +2,8 @@
 // The whole game run in this process the way the program runs it, with injected input: start-up,
 // one frame at a time, a check of the game's own bookkeeping after every frame, and the player's
 // input kept as a script that the shipped program can play back (QM_INPUT).
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,4 +39,12 @@ std::vector<std::pair<std::string, std::string>> savefiles(const std::string& fo
 std::string savefolder(const std::string& datahome);  // below an XDG_DATA_HOME
 std::string readall(const std::string& file);
 bool writeall(const std::string& file, const std::string& bytes);
+}  // namespace whole
+
+namespace whole {
+// Runs fn in a child process (a fresh start of the game's globals, as a new program would have)
+// and returns what it returned; a child that dies gives "died: <why>".
+std::string inchild(const std::function<std::string()>& fn);
+// Little-endian 32-bit value at a byte offset, 0 past the end.
+int32_t intat(const std::string& bytes, size_t at);
 }  // namespace whole
