@@ -139,7 +139,7 @@ void Bot::frame() {
         champshown = 1;
       }
       return;
-    case game: level(); return;
+    case game: playlevel(); return;
     default: return;
   }
 }
@@ -149,7 +149,7 @@ bool Bot::pointat(int slot) {
   return mjf[slot] == 1;
 }
 
-void Bot::level() {
+void Bot::playlevel() {
   const int a = aktplayer;
   if (a < 1) return;
   if (ingame > 0) {
@@ -160,7 +160,7 @@ void Bot::level() {
     return;
   }
   if (loserun > 0) {
-    lost = lost || level == loselevel;
+    lost = lost || qm::level == loselevel;
     if (loserun > 85) tap(512, 384, 1, 40);
     return;
   }
@@ -178,8 +178,8 @@ void Bot::level() {
     minigame = false;
     ++minigames;
   }
-  if (level == loselevel && !lost) return;  // the clock runs out
-  if (level == quitlevel && !quitasked && remainanz <= stoneanz / 2 && boardidle() && picking == 0) {
+  if (qm::level == loselevel && !lost) return;  // the clock runs out
+  if (qm::level == quitlevel && !quitasked && remainanz <= stoneanz / 2 && boardidle() && picking == 0) {
     rec.close();
     quitasked = true;
     quitremain = remainanz;

@@ -50,7 +50,7 @@ struct Bot {
   void at(int delay, pf::test::ScriptEvent e);
   void tap(int x, int y, int button = 1, int pause = 3);
   void wait(int n);
-  void level();
+  void playlevel();
   void playminigame();
   bool pointat(int slot);
   bool poweruptoggle();

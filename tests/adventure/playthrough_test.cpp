@@ -16,6 +16,7 @@
 
 #include "bot.h"
 #include "frame/QuillmereMahJongg.h"
+#include "frame/eigener_commoncode.h"
 #include "harness/harness.h"
 #include "mahjongg/game.h"
 #include "mahjongg/mahjongg.h"
