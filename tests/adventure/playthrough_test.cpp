@@ -191,7 +191,12 @@ Start playstart(const std::string& datahome, const Carry& carry, const std::stri
       if (now != progress) progress = now, lastprogress = s.frames;
       if (s.frames - lastprogress > 40000) {
         s.fault = "no progress for 40000 frames on screen " + std::to_string(show) + ", level " +
-                  std::to_string(level) + ", " + std::to_string(remainanz) + " tiles in play";
+                  std::to_string(level) + ", " + std::to_string(remainanz) + " tiles in play, " +
+                  std::to_string(freeanz) + " free, " + std::to_string(matchanz) + " pairs, no-move " +
+                  std::to_string(nomorerun) + ", mini game " + std::to_string(swapmatch3run) + "/" +
+                  std::to_string(swapmatch3win) + ", selected " + std::to_string(mjmark) + ", moving " +
+                  std::to_string(mjmoving) + ", re-deal " + std::to_string(shuffling) + ", bot stuck " +
+                  std::to_string(bot.stuck);
         break;
       }
       if (!running) break;
