@@ -20,6 +20,7 @@
 #include "harness/harness.h"
 #include "mahjongg/game.h"
 #include "mahjongg/mahjongg.h"
+#include "match3/swapmatch3.h"
 #include "records/gamestuff.h"
 #include "records/playerstuff.h"
 #include "screens/ingamemenu.h"
