@@ -197,7 +197,14 @@ Start playstart(const std::string& datahome, const Carry& carry, const std::stri
                   std::to_string(nomorerun) + ", mini game " + std::to_string(swapmatch3run) + "/" +
                   std::to_string(swapmatch3win) + ", selected " + std::to_string(mjmark) + ", moving " +
                   std::to_string(mjmoving) + ", re-deal " + std::to_string(shuffling) + ", bot stuck " +
-                  std::to_string(bot.stuck);
+                  std::to_string(bot.stuck) + ", power-ups running " + std::to_string(purunning) + ", swap " +
+                  std::to_string(gt3swap) + ", partner " + std::to_string(gt3partner1) + ", unsettled " +
+                  std::to_string([] {
+                    int n = 0;
+                    for (int i = 1; i <= 150; ++i)
+                      n += itema[i] >= 1 && itema[i] <= 10 && (itemf[i] != 0 || itemcell[i] == 0);
+                    return n;
+                  }()) + ", moss " + std::to_string(mosscount);
         break;
       }
       if (!running) break;
