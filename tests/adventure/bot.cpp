@@ -169,6 +169,14 @@ void Bot::playlevel() {
     return;
   }
   if (gamerun <= 150) return;
+  // A power-up left armed without a target is let go at its holder.
+  if (armed == 0 || swapmatch3run > 0) {
+    for (int n : {1, 3})
+      if (purun[n] != 0) {
+        tap(pux[n], 701, 1, 3);
+        return;
+      }
+  }
   if (swapmatch3run > 0) {
     minigame = true;
     if (swapmatch3win == 0) playminigame();
@@ -187,14 +195,6 @@ void Bot::playlevel() {
     return;
   }
 
-  // A power-up left armed without a target is let go at its holder.
-  if (armed == 0) {
-    for (int n : {1, 3})
-      if (purun[n] != 0) {
-        tap(pux[n], 701, 1, 3);
-        return;
-      }
-  }
   // A power-up pointed at its target: click where the tile was found.
   if (armed > 0) {
     if (purun[armed] == 0 || !inplay(target)) {
