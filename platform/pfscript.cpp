@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -40,6 +41,17 @@ bool parseinputscript(const std::string& text, std::vector<ScriptEvent>& out, st
       if (op == "move") {
         e.op = scriptmove;
         ok = parseint(in, e.a) && parseint(in, e.b);
+      } else if (op == "click") {
+        // A move and a press, let go on the next frame.
+        e.op = scriptmove;
+        int button = 1;
+        ok = parseint(in, e.a) && parseint(in, e.b);
+        if (ok && !(in >> std::ws).eof()) ok = parseint(in, button) && (button == 1 || button == 2);
+        if (ok) {
+          out.push_back(e);
+          out.push_back({e.frame, scriptpress, button, 0, ""});
+          e = {e.frame + 1, scriptrelease, button, 0, ""};
+        }
       } else if (op == "press" || op == "release") {
         e.op = op == "press" ? scriptpress : scriptrelease;
         ok = parseint(in, e.a) && (e.a == 1 || e.a == 2);
@@ -69,15 +81,29 @@ bool parseinputscript(const std::string& text, std::vector<ScriptEvent>& out, st
       out.clear();
       return false;
     }
-    last = e.frame;
+    last = e.op == scriptrelease && op == "click" ? e.frame - 1 : e.frame;
     out.push_back(e);
   }
+  // A click's release belongs to the next frame, after what that frame's lines say first.
+  std::stable_sort(out.begin(), out.end(),
+                   [](const ScriptEvent& x, const ScriptEvent& y) { return x.frame < y.frame; });
   return true;
 }
 
 std::string formatinputscript(const std::vector<ScriptEvent>& events) {
   std::string s;
-  for (const ScriptEvent& e : events) {
+  for (size_t i = 0; i < events.size(); ++i) {
+    const ScriptEvent& e = events[i];
+    // A click: a move and a press in one frame, let go in the next, nothing between.
+    if (e.op == scriptmove && i + 2 < events.size() && events[i + 1].op == scriptpress &&
+        events[i + 1].frame == e.frame && events[i + 2].op == scriptrelease &&
+        events[i + 2].a == events[i + 1].a && events[i + 2].frame == e.frame + 1) {
+      s += std::to_string(e.frame) + " click " + std::to_string(e.a) + " " + std::to_string(e.b);
+      if (events[i + 1].a != 1) s += " " + std::to_string(events[i + 1].a);
+      s += "\n";
+      i += 2;
+      continue;
+    }
     s += std::to_string(e.frame) + " ";
     switch (e.op) {
       case scriptmove: s += "move " + std::to_string(e.a) + " " + std::to_string(e.b); break;

@@ -67,7 +67,7 @@ void failwrites(bool on);                         // closefile fails as a full d
 
 // Input scripts: one event a line, "<frame> <event>", frames rising, '#' starts a comment;
 // events: move <x> <y> (window position), press <b>, release <b> (1 left, 2 right, at the last
-// move), keydown <vk>, keyup <vk>, text <utf-8 to the end of the line>, focuslost, focusgained,
+// move), click <x> <y> [<b>] (a move and a press, let go on the next frame), keydown <vk>, keyup <vk>, text <utf-8 to the end of the line>, focuslost, focusgained,
 // close. Each event is sent through the system's queue before the poll of its frame.
 enum { scriptmove = 1, scriptpress, scriptrelease, scriptkeydown, scriptkeyup, scripttext,
        scriptfocuslost, scriptfocusgained, scriptclose };
