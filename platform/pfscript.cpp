@@ -92,17 +92,23 @@ bool parseinputscript(const std::string& text, std::vector<ScriptEvent>& out, st
 
 std::string formatinputscript(const std::vector<ScriptEvent>& events) {
   std::string s;
+  std::vector<bool> skip(events.size(), false);
   for (size_t i = 0; i < events.size(); ++i) {
+    if (skip[i]) continue;
     const ScriptEvent& e = events[i];
-    // A click: a move and a press in one frame, let go in the next, nothing between.
-    if (e.op == scriptmove && i + 2 < events.size() && events[i + 1].op == scriptpress &&
-        events[i + 1].frame == e.frame && events[i + 2].op == scriptrelease &&
-        events[i + 2].a == events[i + 1].a && events[i + 2].frame == e.frame + 1) {
-      s += std::to_string(e.frame) + " click " + std::to_string(e.a) + " " + std::to_string(e.b);
-      if (events[i + 1].a != 1) s += " " + std::to_string(events[i + 1].a);
-      s += "\n";
-      i += 2;
-      continue;
+    // A click: a move and a press in one frame, let go first thing in the next.
+    if (e.op == scriptmove && i + 1 < events.size() && events[i + 1].op == scriptpress &&
+        events[i + 1].frame == e.frame) {
+      size_t j = i + 2;
+      while (j < events.size() && events[j].frame == e.frame) ++j;
+      if (j < events.size() && events[j].op == scriptrelease && events[j].a == events[i + 1].a &&
+          events[j].frame == e.frame + 1) {
+        s += std::to_string(e.frame) + " click " + std::to_string(e.a) + " " + std::to_string(e.b);
+        if (events[i + 1].a != 1) s += " " + std::to_string(events[i + 1].a);
+        s += "\n";
+        skip[i + 1] = skip[j] = true;
+        continue;
+      }
     }
     s += std::to_string(e.frame) + " ";
     switch (e.op) {
