@@ -1,5 +1,6 @@
 // A random-input soak over every screen: clicks, drags, right clicks, keys, typing, close
-// requests, focus loss and return and display switches, with the game's bookkeeping checked after
+// requests, focus loss and return and display switches, mixed with stretches of purposeful play
+// that lead into the levels, the map and the mini game, with the game's bookkeeping checked after
 // every frame and a wall-clock budget per frame that catches a hang. A run that ends the game
 // (the quit pop-up's confirmation) is started again on the same save folder, as a player would.
 //
@@ -24,6 +25,7 @@
 #include "harness/harness.h"
 #include "match3/swapmatch3.h"
 #include "screens/ingamemenu.h"
+#include "bot.h"
 #include "wholegame.h"
 
 namespace {
@@ -193,8 +195,18 @@ Segment runsegment(const std::string& datahome, unsigned seed, int frames, int b
       Coverage seen;
       std::string fault;
       bool running = true;
+      // Random input alternates with stretches of purposeful play, which takes the game into
+      // the levels, the map, the stories and the mini game for the random input to meet there.
+      whole::Bot bot(rec);
+      bool guided = false;
+      int phase = monkey.range(200, 1500);
       while (running && done < frames) {
-        monkey.frame();
+        if (--phase <= 0) {
+          guided = !guided;
+          phase = guided ? monkey.range(500, 4000) : monkey.range(100, 1500);
+        }
+        if (guided) bot.frame();
+        else monkey.frame();
         nowframe = done + 1;
         nowshow = qm::show;
         setitimer(ITIMER_REAL, &budget, nullptr);
