@@ -406,6 +406,7 @@ bool closefile(File f) {
     unlink(name.data());
     return failed();
   }
+  detail::savedversion(target, data);
   // The folder entry itself, so the rename survives a power cut.
   size_t slash = target.find_last_of('/');
   std::string dir = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);

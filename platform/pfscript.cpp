@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -17,6 +18,8 @@ namespace {
 int64_t killstep = -1;  // -1: never; 0: only count
 int64_t steps = 0;
 int lastx = 0, lasty = 0;  // window position of the last scripted move
+std::string versionlog;    // folder that keeps every version a save wrote, "" none
+int versions = 0;
 
 bool parseint(std::istringstream& in, int& v) { return bool(in >> v); }
 }  // namespace
@@ -172,7 +175,19 @@ void writestep() {
   }
 }
 
+void savedversion(const std::string& target, const std::string& bytes) {
+  if (versionlog.empty()) return;
+  size_t slash = target.find_last_of('/');
+  std::string name = versionlog + "/" + std::to_string(++versions) + "-" +
+                     (slash == std::string::npos ? target : target.substr(slash + 1));
+  if (FILE* f = std::fopen(name.c_str(), "wb")) {
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+}
+
 bool scriptfromenv() {
+  versionlog = envstr("QM_SAVE_LOG");
   std::string k = envstr("QM_KILL_AT_WRITE");
   if (!k.empty()) test::killatwrite(std::atoll(k.c_str()));
   std::string file = envstr("QM_INPUT");

@@ -5,7 +5,8 @@
 // QM_RENDER=off (draws change no pixels), QM_SEED=<seed> (overrides seedrand),
 // QM_INPUT=<script file> (plays an input script, below), QM_KILL_AT_WRITE=<n> (the process kills
 // itself at the n-th step of its file replacements; 0 only counts them and shutdown() prints
-// "write steps: <count>").
+// "write steps: <count>"), QM_SAVE_LOG=<folder> (every file a save completes is also copied
+// there as "<n>-<name>", n counting the saves).
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -92,6 +92,10 @@ void Bot::frame() {
   }
   switch (show) {
     case zuvo:
+      if (testkeys) {
+        rec.keydown(114);
+        at(1, {0, pf::test::scriptkeyup, 114, 0, ""});
+      }
       rec.keydown(32);
       at(1, {0, pf::test::scriptkeyup, 32, 0, ""});
       wait(3);
@@ -169,6 +173,12 @@ void Bot::playlevel() {
     return;
   }
   if (gamerun <= 150) return;
+  if (testkeys && !(qm::level == quitlevel && !quitasked)) {
+    rec.keydown(114);
+    at(1, {0, pf::test::scriptkeyup, 114, 0, ""});
+    wait(5);
+    return;
+  }
   // A power-up left armed without a target is let go at its holder.
   if (armed == 0 || swapmatch3run > 0) {
     for (int n : {1, 3})
@@ -187,7 +197,15 @@ void Bot::playlevel() {
     ++minigames;
   }
   if (qm::level == loselevel && !lost) return;  // the clock runs out
-  if (qm::level == quitlevel && !quitasked && remainanz <= stoneanz / 2 && boardidle() && picking == 0) {
+  if (qm::level == suspendlevel && !suspended) {
+    suspended = true;
+    rec.focuslost();
+    at(30, {0, pf::test::scriptfocusgained, 0, 0, ""});
+    wait(40);
+    return;
+  }
+  if (qm::level == quitlevel && !quitasked && (!quithalfway || remainanz <= stoneanz / 2) && boardidle() &&
+      picking == 0) {
     rec.close();
     quitasked = true;
     quitremain = remainanz;

@@ -19,10 +19,14 @@ struct Bot {
   int loselevel = 0;     // let this level's clock run out once
   int quitlevel = 0;     // quit through the quit pop-up half-way through this level, once
   bool endatmap = true;  // after the closing story: the champions list, then quit
+  bool quithalfway = true;  // false: quit as soon as the quit level plays
+  bool testkeys = false;    // switch the test mode on at the splash page and win levels with F3
+  int suspendlevel = 0;     // the window loses the focus once in this level and gets it back
 
   // What happened.
   bool lost = false;
   bool quitasked = false;
+  bool suspended = false;
   int quitremain = -1;   // tiles in play when the quit pop-up was asked for
   std::set<int> powerups;  // used
   int minigames = 0;     // won

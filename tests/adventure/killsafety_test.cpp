@@ -1,6 +1,6 @@
 // Kill safety: the shipped program is started on a save folder, made to save, and killed at a
-// random step of its file writes. Every file of the save folder is then either what it was before
-// or what an uncut run writes, never torn, and the next start plays on from it.
+// random step of its file writes. Every file of the save folder is then what it was before or one
+// of the versions an uncut run writes, never torn, and the next start plays on from it.
 //
 // QM_KILL_RUNS sets the kills per case (a few here; bench/killsafety.sh runs a thousand).
 #include <fcntl.h>
@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -98,10 +99,15 @@ void killruns(const Case& k, const Files& old, const std::string& home) {
   ASSERT_TRUE(whole::writeall(scriptfile, k.script));
   std::vector<std::string> env = {"QM_INPUT=" + scriptfile, "QM_FRAME_LIMIT=" + std::to_string(k.frames)};
 
-  // The uncut run gives the new version of every file and the number of write steps.
+  // The uncut run gives the new version of every file, every version a file passes through on
+  // the way, and the number of write steps.
   restore(home, old, k.folder);
+  std::string log = home + "/versions";
+  fs::remove_all(log);
+  fs::create_directories(log);
   std::vector<std::string> counting = env;
   counting.push_back("QM_KILL_AT_WRITE=0");
+  counting.push_back("QM_SAVE_LOG=" + log);
   Run clean = runprogram(home, counting);
   ASSERT_EQ(clean.status, 0) << clean.out;
   int steps = writesteps(clean.out);
@@ -109,6 +115,14 @@ void killruns(const Case& k, const Files& old, const std::string& home) {
   Files fresh = snapshot(home);
   for (auto& [name, bytes] : fresh) EXPECT_FALSE(istemp(name)) << name;
   ASSERT_NE(fresh, old) << k.name << ": the uncut run changed no file";
+  std::map<std::string, std::set<std::string>> versions;
+  for (auto& [name, bytes] : old) versions[name].insert(bytes);
+  int saves = 0;
+  for (const auto& e : fs::directory_iterator(log)) {
+    std::string n = e.path().filename().string();
+    versions[n.substr(n.find('-') + 1)].insert(whole::readall(e.path().string()));
+    ++saves;
+  }
 
   std::mt19937 rng(1700 + steps);
   int killed = 0;
@@ -123,9 +137,7 @@ void killruns(const Case& k, const Files& old, const std::string& home) {
     auto whole = [&](const char* when) {
       for (auto& [name, bytes] : snapshot(home)) {
         if (istemp(name)) continue;
-        bool isold = old.count(name) && old.at(name) == bytes;
-        bool isnew = fresh.count(name) && fresh.at(name) == bytes;
-        EXPECT_TRUE(isold || isnew) << k.name << ", killed at step " << at << " of " << steps << ", "
+        EXPECT_TRUE(versions.count(name) && versions[name].count(bytes)) << k.name << ", killed at step " << at << " of " << steps << ", "
                                     << when << ": " << name << " is torn (" << bytes.size() << " bytes)";
       }
     };
@@ -140,7 +152,7 @@ void killruns(const Case& k, const Files& old, const std::string& home) {
       EXPECT_TRUE(after.count(name)) << k.name << ", killed at step " << at << ": " << name << " is missing";
     if (::testing::Test::HasFailure()) break;
   }
-  std::printf("%s: %d kills over %d write steps\n", k.name, killed, steps);
+  std::printf("%s: %d kills over %d write steps of %d saves\n", k.name, killed, steps, saves);
 }
 
 // A save folder as the game leaves it with one named player in slot 1, chosen in the settings.
@@ -172,4 +184,13 @@ TEST(KillSafety, ASuspendsSavesAreOldOrNew) {
   qmh::Session session;
   Files old = playerfolder(session.dir());
   killruns({"suspend", true, "10 focuslost\n20 focusgained\n", 40}, old, session.dir());
+}
+
+TEST(KillSafety, EverySaveOfAShortAdventureIsOldOrNew) {
+  if (!whole::frontendanswers()) GTEST_SKIP() << "the menu does not open the new-player pop-up yet";
+  int frames = 0;
+  std::string script = whole::shortadventure(frames);
+  ASSERT_FALSE(script.empty()) << "the bot could not play the short adventure";
+  qmh::Session session;
+  killruns({"short adventure", false, script, frames + 50}, {}, session.dir());
 }

@@ -221,27 +221,10 @@ Start playstart(const std::string& datahome, const Carry& carry, const std::stri
   }));
 }
 
-// The front end answers the bot: on a game without its screens nothing here can run.
-bool frontendanswers() {
-  std::string r = whole::inchild([] {
-    qmh::Session session;
-    pf::test::setrender(false);
-    whole::Recorder rec;
-    whole::Bot bot(rec);
-    whole::startgame();
-    for (int f = 0; f < 3000; ++f) {
-      bot.frame();
-      whole::step();
-      if (ingameshow == popnewplayer) return std::string("yes");
-    }
-    return std::string("no");
-  });
-  return r == "yes";
-}
 }  // namespace
 
 TEST(Playthrough, ABotPlaysTheWholeAdventureAndTheFilesFollowIt) {
-  if (!frontendanswers()) GTEST_SKIP() << "the menu does not open the new-player pop-up yet";
+  if (!whole::frontendanswers()) GTEST_SKIP() << "the menu does not open the new-player pop-up yet";
   qmh::Session session;
   std::string datahome = session.dir() + "/data";
   Carry carry;
@@ -274,7 +257,7 @@ TEST(Playthrough, ABotPlaysTheWholeAdventureAndTheFilesFollowIt) {
 
 TEST(Playthrough, TheRecordedInputPlaysBackToTheSameProfile) {
   if (!fs::exists(recording() + "input1.txt")) GTEST_SKIP() << "no recording";
-  if (!frontendanswers()) GTEST_SKIP() << "the menu does not open the new-player pop-up yet";
+  if (!whole::frontendanswers()) GTEST_SKIP() << "the menu does not open the new-player pop-up yet";
   qmh::Session session;
   std::string datahome = session.dir() + "/data";
   for (int n = 1; fs::exists(recording() + "input" + std::to_string(n) + ".txt"); ++n) {

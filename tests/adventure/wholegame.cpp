@@ -1,5 +1,8 @@
 #include "wholegame.h"
 
+#include "bot.h"
+#include "harness/harness.h"
+
 #include <dirent.h>
 
 #include <algorithm>
@@ -212,5 +215,48 @@ int32_t intat(const std::string& b, size_t at) {
   uint32_t v = 0;
   for (int i = 0; i < 4; ++i) v |= uint32_t(uint8_t(b[at + size_t(i)])) << (8 * i);
   return int32_t(v);
+}
+}  // namespace whole
+
+namespace whole {
+bool frontendanswers() {
+  std::string r = inchild([] {
+    qmh::Session session;
+    pf::test::setrender(false);
+    Recorder rec;
+    Bot bot(rec);
+    startgame();
+    for (int f = 0; f < 3000; ++f) {
+      bot.frame();
+      step();
+      if (qm::ingameshow == qm::popnewplayer) return std::string("yes");
+    }
+    return std::string("no");
+  });
+  return r == "yes";
+}
+
+std::string shortadventure(int& frames) {
+  std::string r = inchild([] {
+    qmh::Session session;
+    pf::test::setrender(false);
+    Recorder rec;
+    Bot bot(rec);
+    bot.testkeys = true;
+    bot.suspendlevel = 2;
+    bot.quitlevel = 2;
+    bot.quithalfway = false;
+    startgame();
+    int f = 0;
+    while (f < 20000 && step()) {
+      ++f;
+      bot.frame();
+    }
+    if (qm::close != 1 || !bot.suspended || !bot.quitasked) return std::string("-1\n");
+    return std::to_string(f + 1) + "\n" + rec.script();
+  });
+  frames = std::atoi(r.c_str());
+  size_t eol = r.find('\n');
+  return frames > 0 && eol != std::string::npos ? r.substr(eol + 1) : "";
 }
 }  // namespace whole

@@ -48,3 +48,13 @@ std::string inchild(const std::function<std::string()>& fn);
 // Little-endian 32-bit value at a byte offset, 0 past the end.
 int32_t intat(const std::string& bytes, size_t at);
 }  // namespace whole
+
+namespace whole {
+// The front end answers a player: the menu's play button opens the new-player pop-up. On a game
+// without its screens the whole-game runs cannot run.
+bool frontendanswers();
+// The input of a short adventure from a fresh save folder that makes every kind of save: the
+// first run's files, a new player, a level won in the test mode, a suspend and the quit pop-up
+// in the middle of the next level. "" when the bot could not play it.
+std::string shortadventure(int& frames);
+}  // namespace whole
