@@ -37,7 +37,7 @@ struct Run {
 Run runprogram(const std::string& home, const std::vector<std::string>& extra) {
   std::string outfile = home + "/stdout.txt";
   std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_RENDER_DRIVER=software",
-                                  "SDL_AUDIODRIVER=dummy", "QM_CLOCK=virtual", "QM_AUDIO=manual",
+                                  "SDL_AUDIODRIVER=dummy", "QM_CLOCK=virtual", "QM_AUDIO=manual", "QM_RENDER=off",
                                   "QM_SEED=17", "HOME=" + home + "/home",
                                   "XDG_DATA_HOME=" + home + "/data", "XDG_RUNTIME_DIR=" + home + "/run"};
   for (const char* pass : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
