@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# A thousand kills of the program at random steps of its saves, each case of the kill-safety
-# tests taking its share. Usage: bench/killsafety.sh [kills in all] [build folder]
+# A thousand kills of the program at random steps of its saves, shared among the cases of the
+# kill-safety tests, which run side by side. Usage: bench/killsafety.sh [kills in all] [build folder]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kills=${1:-1000}
@@ -10,7 +10,20 @@ if [ -z "$build" ]; then
   build=build
 fi
 cd "$build"
-cases=$(./test_adventure --gtest_list_tests --gtest_filter='KillSafety.*' | grep -c '^  ')
+cases=$(./test_adventure --gtest_list_tests --gtest_filter='KillSafety.*' | grep '^  ' | sed 's/^ *//')
+n=$(echo "$cases" | wc -l)
+per=$(( (kills + n - 1) / n ))
+log=$(mktemp -d)
 start=$(date +%s)
-QM_KILL_RUNS=$(( (kills + cases - 1) / cases )) ./test_adventure --gtest_filter='KillSafety.*' | grep -E 'kills over|OK|FAILED|Failure'
-echo "killsafety: $(( ( (kills + cases - 1) / cases ) * cases )) kills over $cases cases in $(( $(date +%s) - start )) s"
+for c in $cases; do
+  QM_KILL_RUNS=$per ./test_adventure --gtest_filter="KillSafety.$c" >"$log/$c.txt" 2>&1 &
+done
+status=0
+wait || status=1
+for c in $cases; do
+  grep -q '\[  PASSED  \]' "$log/$c.txt" || { status=1; grep -E 'Failure|torn|missing|SKIPPED' "$log/$c.txt" | head -20; }
+  grep -hE 'kills over|SKIPPED \]' "$log/$c.txt" || true
+done
+done_kills=$(grep -ho '^[a-z ]*: [0-9]* kills' "$log"/*.txt | awk '{s += $(NF-1)} END {print s + 0}')
+echo "killsafety: $done_kills kills over $n cases in $(( $(date +%s) - start )) s, status $status (logs in $log)"
+exit $status

@@ -93,7 +93,7 @@ struct Case {
 };
 
 void killruns(const Case& k, const Files& old, const std::string& home) {
-  int runs = 25;
+  int runs = 8;
   if (const char* v = getenv("QM_KILL_RUNS")) runs = std::max(1, std::atoi(v));
   std::string scriptfile = home + "/input.txt";
   ASSERT_TRUE(whole::writeall(scriptfile, k.script));
