@@ -28,41 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 using Files = std::map<std::string, std::string>;
 
-struct Run {
-  int status = -1;  // exit code, or 128 + signal
-  std::string out;
-};
-
-// The program in the build folder, headless, on the save folder below `home`.
-Run runprogram(const std::string& home, const std::vector<std::string>& extra) {
-  std::string outfile = home + "/stdout.txt";
-  std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_RENDER_DRIVER=software",
-                                  "SDL_AUDIODRIVER=dummy", "QM_CLOCK=virtual", "QM_AUDIO=manual", "QM_RENDER=off",
-                                  "QM_SEED=17", "HOME=" + home + "/home",
-                                  "XDG_DATA_HOME=" + home + "/data", "XDG_RUNTIME_DIR=" + home + "/run"};
-  for (const char* pass : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
-    if (const char* v = getenv(pass)) env.push_back(std::string(pass) + "=" + v);
-  for (const std::string& e : extra) env.push_back(e);
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, outfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::string prog = "./quillmere";
-  char* argv[] = {prog.data(), nullptr};
-  pid_t pid = 0;
-  Run r;
-  int rc = posix_spawn(&pid, prog.c_str(), &fa, nullptr, argv, envp.data());
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return r;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  r.out = whole::readall(outfile);
-  return r;
-}
-
 Files snapshot(const std::string& home) {
   Files f;
   for (auto& [name, bytes] : whole::savefiles(whole::savefolder(home + "/data"))) f[name] = bytes;
@@ -108,7 +73,7 @@ void killruns(const Case& k, const Files& old, const std::string& home) {
   std::vector<std::string> counting = env;
   counting.push_back("QM_KILL_AT_WRITE=0");
   counting.push_back("QM_SAVE_LOG=" + log);
-  Run clean = runprogram(home, counting);
+  whole::Run clean = whole::runprogram(home, counting);
   ASSERT_EQ(clean.status, 0) << clean.out;
   int steps = writesteps(clean.out);
   ASSERT_GT(steps, 0) << "the run saved nothing: " << clean.out;
@@ -131,7 +96,7 @@ void killruns(const Case& k, const Files& old, const std::string& home) {
     restore(home, old, k.folder);
     std::vector<std::string> cut = env;
     cut.push_back("QM_KILL_AT_WRITE=" + std::to_string(at));
-    Run r = runprogram(home, cut);
+    whole::Run r = whole::runprogram(home, cut);
     ASSERT_EQ(r.status, 128 + SIGKILL) << "step " << at << ": " << r.out;
     ++killed;
     auto whole = [&](const char* when) {
@@ -143,7 +108,7 @@ void killruns(const Case& k, const Files& old, const std::string& home) {
     };
     whole("after the kill");
     // The next start clears what the cut-off save left and plays on from the files.
-    Run next = runprogram(home, {"QM_FRAME_LIMIT=30"});
+    whole::Run next = whole::runprogram(home, {"QM_FRAME_LIMIT=30"});
     EXPECT_EQ(next.status, 0) << next.out;
     whole("after the next start");
     Files after = snapshot(home);

@@ -7,10 +7,11 @@
 //
 // Every start of the program runs in its own process and its input is recorded. The recording
 // lives beside this file (playthrough/), with the profile each start leaves; the replay test
-// plays it into the game again and expects the same bytes, so a change of behaviour shows as a
-// diff. QM_PLAYTHROUGH_RECORD=1 writes a new recording.
+// plays it into the shipped program (QM_INPUT) and expects the same bytes, so a change of
+// behaviour shows as a diff. QM_PLAYTHROUGH_RECORD=1 writes a new recording.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -139,8 +140,8 @@ Start decode(const std::string& r) {
 
 constexpr int quitlevel = 3, loselevel = 2;
 
-// One start of the game driven by the bot (script empty) or by a recorded script.
-Start playstart(const std::string& datahome, const Carry& carry, const std::string* script, int limit) {
+// One start of the game driven by the bot.
+Start playstart(const std::string& datahome, const Carry& carry, int limit) {
   return decode(whole::inchild([&] {
     qmh::Session session;
     setenv("XDG_DATA_HOME", datahome.c_str(), 1);
@@ -155,20 +156,11 @@ Start playstart(const std::string& datahome, const Carry& carry, const std::stri
     bot.quitasked = carry.quitasked;
     bot.powerups = carry.powerups;
     bot.minigames = carry.minigames;
-    if (script) {
-      std::vector<pf::test::ScriptEvent> ev;
-      std::string why;
-      if (!pf::test::parseinputscript(*script, ev, why)) {
-        s.fault = "script: " + why;
-        return encode(s);
-      }
-      pf::test::playinputscript(ev);
-    }
     whole::startgame();
     int lastwon = -1, lastprogress = 0, progress = -1;
     bool boardchecked = false;
     while (s.frames < limit) {
-      if (!script) bot.frame();
+      bot.frame();
       bool running = whole::step();
       ++s.frames;
       std::string bad = whole::checkstate();
@@ -231,7 +223,7 @@ TEST(Playthrough, ABotPlaysTheWholeAdventureAndTheFilesFollowIt) {
   std::vector<Start> starts;
   const int maxstarts = sanitized ? 1 : 3;
   for (int n = 1; n <= maxstarts; ++n) {
-    Start s = playstart(datahome, carry, nullptr, sanitized ? 60000 : 1500000);
+    Start s = playstart(datahome, carry, sanitized ? 60000 : 1500000);
     ASSERT_EQ(s.fault, "") << "start " << n << " after " << s.frames << " frames";
     carry = s.carry;
     starts.push_back(s);
@@ -255,19 +247,21 @@ TEST(Playthrough, ABotPlaysTheWholeAdventureAndTheFilesFollowIt) {
   }
 }
 
-TEST(Playthrough, TheRecordedInputPlaysBackToTheSameProfile) {
+TEST(Playthrough, TheShippedProgramPlaysTheRecordingBackToTheSameProfile) {
   if (!fs::exists(recording() + "input1.txt")) GTEST_SKIP() << "no recording";
   if (!whole::frontendanswers()) GTEST_SKIP() << "the menu does not open the new-player pop-up yet";
   qmh::Session session;
-  std::string datahome = session.dir() + "/data";
+  // Each recorded start is a start of the program: its input played from the file, on the save
+  // folder the start before left.
   for (int n = 1; fs::exists(recording() + "input" + std::to_string(n) + ".txt"); ++n) {
-    std::string script = whole::readall(recording() + "input" + std::to_string(n) + ".txt");
+    std::string input = recording() + "input" + std::to_string(n) + ".txt";
     std::string expected = whole::readall(recording() + "profile" + std::to_string(n) + ".ppp");
-    Carry c;
-    c.lost = c.quitasked = n > 1;  // only for the resume check below
-    Start s = playstart(datahome, c, &script, 1500000);
-    ASSERT_EQ(s.fault, "") << "start " << n;
-    EXPECT_TRUE(s.profile == expected) << "start " << n << ": the profile differs from the recording";
+    whole::Run r = whole::runprogram(session.dir(), {"QM_INPUT=" + input, "QM_FRAME_LIMIT=1500000"});
+    ASSERT_EQ(r.status, 0) << "start " << n << ": " << r.out;
+    std::string got = whole::readall(whole::savefolder(session.dir() + "/data") + "players1.ppp");
+    EXPECT_TRUE(got == expected) << "start " << n << ": the profile differs from the recording, first at byte "
+                                 << std::distance(got.begin(), std::mismatch(got.begin(), got.end(), expected.begin(),
+                                                                             expected.end()).first);
     if (sanitized) break;
   }
 }

@@ -260,3 +260,41 @@ std::string shortadventure(int& frames) {
   return frames > 0 && eol != std::string::npos ? r.substr(eol + 1) : "";
 }
 }  // namespace whole
+
+#include <fcntl.h>
+#include <spawn.h>
+extern char** environ;
+
+namespace whole {
+
+// The program in the build folder, headless, on the save folder below `home`.
+Run runprogram(const std::string& home, const std::vector<std::string>& extra) {
+  std::string outfile = home + "/stdout.txt";
+  std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_RENDER_DRIVER=software",
+                                  "SDL_AUDIODRIVER=dummy", "QM_CLOCK=virtual", "QM_AUDIO=manual", "QM_RENDER=off",
+                                  "QM_SEED=17", "HOME=" + home + "/home",
+                                  "XDG_DATA_HOME=" + home + "/data", "XDG_RUNTIME_DIR=" + home + "/run"};
+  for (const char* pass : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
+    if (const char* v = getenv(pass)) env.push_back(std::string(pass) + "=" + v);
+  for (const std::string& e : extra) env.push_back(e);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, outfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::string prog = "./quillmere";
+  char* argv[] = {prog.data(), nullptr};
+  pid_t pid = 0;
+  Run r;
+  int rc = posix_spawn(&pid, prog.c_str(), &fa, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) return r;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.out = readall(outfile);
+  return r;
+}
+
+}  // namespace whole

@@ -58,3 +58,13 @@ bool frontendanswers();
 // in the middle of the next level. "" when the bot could not play it.
 std::string shortadventure(int& frames);
 }  // namespace whole
+
+namespace whole {
+struct Run {
+  int status = -1;  // exit code, or 128 + signal
+  std::string out;  // console output
+};
+// The shipped program in the build folder, headless and drawing nothing, on the folders below
+// `home` (home/home, home/data, home/run), with extra environment settings.
+Run runprogram(const std::string& home, const std::vector<std::string>& extra);
+}  // namespace whole
