@@ -267,12 +267,12 @@ extern char** environ;
 
 namespace whole {
 
-// The program in the build folder, headless, on the save folder below `home`.
+// Seeded from its virtual clock, as the game runs in the tests, so a recording plays back alike.
 Run runprogram(const std::string& home, const std::vector<std::string>& extra) {
   std::string outfile = home + "/stdout.txt";
   std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_RENDER_DRIVER=software",
                                   "SDL_AUDIODRIVER=dummy", "QM_CLOCK=virtual", "QM_AUDIO=manual", "QM_RENDER=off",
-                                  "QM_SEED=17", "HOME=" + home + "/home",
+                                  "HOME=" + home + "/home",
                                   "XDG_DATA_HOME=" + home + "/data", "XDG_RUNTIME_DIR=" + home + "/run"};
   for (const char* pass : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
     if (const char* v = getenv(pass)) env.push_back(std::string(pass) + "=" + v);
