@@ -10,6 +10,7 @@ pf::Sound sound[51] = {};
 int soundpossible = 0;
 pf::Sound music = 0;
 pf::Channel musicchannel = 0;
+std::string musictitle;
 int soundlaut = 0;
 int musiklautsoll = 0;
 int musiklaut = 0;
@@ -79,6 +80,7 @@ void playmusic(const std::string& t) {
   stopmusic();
   pf::freesound(music);
   music = pf::loadsound("data/music/" + t, true);
+  musictitle = t;
   musicchannel = pf::cuesound(music);
   pf::channelvolume(musicchannel, float(musiklaut) * volumefactor);
 }

@@ -62,6 +62,7 @@ extern pf::Sound sound[51];      // effect slots 1..48; 0, 49 and 50 stay empty
 extern int soundpossible;        // 1 when the probe file loaded
 extern pf::Sound music;          // the current music title, looping
 extern pf::Channel musicchannel; // the channel of the current title
+extern std::string musictitle;   // file name of the current title, "" before the first
 extern int soundlaut;            // settings line 3: effects volume 0..280; silent at 10 or less
 extern int musiklautsoll;        // settings line 2: music volume chosen in the options, 0..280
 extern int musiklaut;            // current music volume, moves by 5 a frame toward musiklautsoll

@@ -291,36 +291,57 @@ void placepowerpair(int m, int k, const int* slot, int hanz) {
 
 bool validpos(int x, int y) { return x >= 0 && x <= 1024 && y >= 0 && y <= 768; }
 
+// Set when a save ran the re-deal's choice of kinds before its first step did, so that the step
+// keeps that choice and the saved board stays the one that is played.
+bool redealchosen = false;
+
+bool refuseboard(const std::string& why) {
+  pf::print("preparelevelmahjongg: the saved board does not fit level " + std::to_string(level) + " (" + why +
+            "), dealt fresh");
+  return false;
+}
+
 // Takes the current player's saved board when it fits the level's layout. A pair saved in
 // flight is parked, a parked pair saved during its undo is back home; the single-free-tile
-// move's layer is restored for tiles away from home.
+// move's layer is restored for tiles away from home. A pair with one tile gone is gone.
 bool resumeboard(int p) {
-  for (int i = 1; i <= 180; ++i) {
-    int x = playermjx[p][i], y = playermjy[p][i], a = playermja[p][i];
-    if (x <= -1) continue;
-    if (i > stoneanz || a < 1 || a > 28 || !validpos(x, y)) {
-      pf::print("preparelevelmahjongg: the saved board does not fit level " + std::to_string(level) +
-                ", dealt fresh");
-      return false;
-    }
-  }
   int m1 = playermover1[p], m2 = playermover2[p], a1 = playeraltmover1[p], a2 = playeraltmover2[p];
   auto pairok = [](int u, int v) {
     if (u == 0 && v == 0) return true;
     return u >= 1 && v >= 1 && u <= stoneanz && v <= stoneanz && u != v;
   };
-  if (!pairok(m1, m2) || !pairok(a1, a2) || (m1 && (m1 == a1 || m1 == a2 || m2 == a1 || m2 == a2))) {
-    pf::print("preparelevelmahjongg: the saved board does not fit level " + std::to_string(level) +
-              ", dealt fresh");
-    return false;
+  if (!pairok(m1, m2) || !pairok(a1, a2) || (m1 && (m1 == a1 || m1 == a2 || m2 == a1 || m2 == a2)))
+    return refuseboard("pair slots");
+  auto ispair = [&](int i) { return i == m1 || i == m2 || i == a1 || i == a2; };
+  int powerkinds[29] = {};
+  for (int i = 1; i <= 180; ++i) {
+    int x = playermjx[p][i], y = playermjy[p][i], a = playermja[p][i];
+    if (x == -1 || x == -99) continue;
+    if (x < -1) return refuseboard("slot " + std::to_string(i) + " at x " + std::to_string(x));
+    if (i > stoneanz) return refuseboard("slot " + std::to_string(i) + " beyond the layout");
+    if (a < 1 || a > 28) return refuseboard("kind " + std::to_string(a) + " in slot " + std::to_string(i));
+    if (!validpos(x, y)) return refuseboard("slot " + std::to_string(i) + " off the canvas");
+    // A tile in play stands at its home, or slid sideways in 20-pixel steps by the lone-free-tile
+    // move; anywhere else the board belongs to another layout.
+    if (!ispair(i) && (y != mjzy[i] || (x - mjzx[i]) % 20 != 0))
+      return refuseboard("slot " + std::to_string(i) + " off its place");
+    if (a >= 25) ++powerkinds[a];
   }
+  for (int k = 25; k <= 28; ++k)
+    if (powerkinds[k] % 2 != 0) return refuseboard("a single tile of kind " + std::to_string(k));
   for (int i = 1; i <= 180; ++i) {
     mja[i] = playermja[p][i];
     mjx[i] = playermjx[p][i];
     mjy[i] = playermjy[p][i];
-    if (mjx[i] <= -1 && mjx[i] != -99) mjx[i] = -1;
   }
-  if (m1 && (!present(m1) || !present(m2))) m1 = m2 = 0;
+  auto dropbroken = [](int& u, int& v) {
+    if (u && (!present(u) || !present(v))) {
+      if (present(u)) mjx[u] = -99;
+      if (present(v)) mjx[v] = -99;
+      u = v = 0;
+    }
+  };
+  dropbroken(m1, m2);
   if (m1) {
     // The flight ends: the older parked pair is discarded, the flying pair takes its place.
     if (a1) {
@@ -335,7 +356,7 @@ bool resumeboard(int p) {
     mjy[a2] = mjrest2y;
     m1 = m2 = 0;
   }
-  if (a1 && (!present(a1) || !present(a2))) a1 = a2 = 0;
+  dropbroken(a1, a2);
   if (a1) {
     bool parked = mjx[a1] == mjrest1x && mjy[a1] == mjrest1y && mjx[a2] == mjrest2x && mjy[a2] == mjrest2y;
     if (parked) {
@@ -730,7 +751,8 @@ void undostep() {
 
 void redealstep() {
   if (shuffling <= 0) return;
-  if (shuffling == 1) shufflemasken();
+  if (shuffling == 1 && !redealchosen) shufflemasken();
+  redealchosen = false;
   int row = (prefershuffle >= 1 && prefershuffle <= 9) ? prefershuffle : 5;
   for (int i = 1; i <= stoneanz; ++i) {
     if (!inplay(i)) continue;
@@ -896,7 +918,12 @@ void mjsaveboard(int* kinds, int* xs, int* ys, int& m1, int& m2, int& am1, int& 
     ys[i] = mjy[i];
   }
   int f1 = mover1, f2 = mover2, a1 = altmover1, a2 = altmover2;
-  if (shuffling > 1) {
+  if (shuffling == 1 && !redealchosen) {
+    // The re-deal was asked for but has not chosen its kinds yet: choose them now.
+    shufflemasken();
+    redealchosen = true;
+  }
+  if (shuffling >= 1) {
     int row = (prefershuffle >= 1 && prefershuffle <= 9) ? prefershuffle : 5;
     for (int i = 1; i <= stoneanz; ++i) {
       int k = mjshufflea[row][i];
@@ -958,6 +985,7 @@ void preparelevelmahjongg() {
   mover1 = mover2 = altmover1 = altmover2 = 0;
   undoing = 0;
   shuffling = 0;
+  redealchosen = false;
   nomorerun = 0;
 
   const int p = (aktplayer >= 1 && aktplayer <= 15) ? aktplayer : 0;

@@ -186,15 +186,17 @@ void takeprofile(int i, const std::string& b) {
   };
   for (const Field& fd : fields) next(&fd.v[i], fd.lo, fd.hi);
   for (int t = 1; t <= trophies; ++t) next(&playertrophyrun[i][t], INT_MIN, INT_MAX);
+  // The saved board is taken as it stands: the resume checks it against the level's layout and
+  // deals fresh when a value is out of place, which a clamp would hide.
   for (int j = 1; j <= boardslots; ++j) {
-    next(&playermja[i][j], 0, 28);
-    next(&playermjx[i][j], -1, 1023);
-    next(&playermjy[i][j], -1, 767);
+    next(&playermja[i][j], INT_MIN, INT_MAX);
+    next(&playermjx[i][j], INT_MIN, INT_MAX);
+    next(&playermjy[i][j], INT_MIN, INT_MAX);
   }
-  next(&playermover1[i], 0, boardslots);
-  next(&playermover2[i], 0, boardslots);
-  next(&playeraltmover1[i], 0, boardslots);
-  next(&playeraltmover2[i], 0, boardslots);
+  next(&playermover1[i], INT_MIN, INT_MAX);
+  next(&playermover2[i], INT_MIN, INT_MAX);
+  next(&playeraltmover1[i], INT_MIN, INT_MAX);
+  next(&playeraltmover2[i], INT_MIN, INT_MAX);
   for (int p = 1; p <= pusollstored; ++p) next(&playerpusoll[i][p], 0, 90);
   if (b.size() < size_t(fixedbytes)) return;
   int32_t len = getint(b, fixedbytes - 4);
@@ -311,15 +313,9 @@ void saveplayer(int i) {
   }
   if (show == 12 && level >= 1 && level <= 200 && leveltype[level] == mahjongg && winrun == 0 &&
       loserun == 0) {
-    for (int j = 1; j <= boardslots; ++j) {
-      playermja[i][j] = mja[j];
-      playermjx[i][j] = mjx[j];
-      playermjy[i][j] = mjy[j];
-    }
-    playermover1[i] = mover1;
-    playermover2[i] = mover2;
-    playeraltmover1[i] = altmover1;
-    playeraltmover2[i] = altmover2;
+    // Stored as if the running flight, undo or re-deal had finished.
+    mjsaveboard(playermja[i], playermjx[i], playermjy[i], playermover1[i], playermover2[i], playeraltmover1[i],
+                playeraltmover2[i]);
   }
   writeprofile(i);
 }

@@ -1,5 +1,18 @@
 #include "screens/menu.h"
 
+#include "frame/QuillmereMahJongg.h"
+#include "frame/easysound.h"
+#include "frame/fader.h"
+#include "mahjongg/game.h"
+#include "records/gamestuff.h"
+#include "records/playerstuff.h"
+#include "screens/ingamemenu.h"
+#include "screens/loading.h"
+#include "screens/map.h"
+#include "screens/story.h"
+#include "text/buttons.h"
+#include "text/fonter.h"
+
 namespace qm {
 pf::Image ddtextfield2 = 0;
 pf::Image ddhelpmjlines = 0;
@@ -19,11 +32,136 @@ pf::Image ddplayermenu = 0;
 
 int menurun = 0;
 
-void loadmenustuff() {}
-void loadmenustuff_dynamic() {}
-void deletemenustuff_dynamic() {}
-void instmenu() {}
-void showmenu() {}
-void drawelcome(int, int) {}
-void openmanager() {}
+namespace {
+// An image into a handle that may still hold one, so loading twice never leaks the first.
+void loadinto(pf::Image& h, const std::string& file, bool centred) {
+  pf::freeimage(h);
+  h = pf::loadimage(file);
+  if (h == 0) return;
+  if (centred) pf::centrehandle(h);
+  else pf::sethandle(h, 0, 0);
+}
+
+// Without a current player the play and players buttons start a new one in the lowest free
+// slot the manager would also offer; a slot holding a profile is never handed out, so the new
+// name cannot overwrite it. With no free slot left the manager lets the player choose.
+void startfirstplayer() {
+  int h = 0;
+  for (int s = 1; s <= 12 && h == 0; ++s)
+    if (slotfree(s)) h = s;
+  if (h == 0) {
+    pop(popmanager);
+    return;
+  }
+  aktplayer = h;
+  player[h] = u"";
+  eingabe = 0;
+  first = 1;
+  nameerror = 0;
+  pop(popnewplayer);
+}
+
+void playbutton() {
+  PlayS(soundbutton1, 400);
+  if (aktplayer > -1 && adlevel[aktplayer] == 0) {
+    adventure = 1;
+    gaty[aktplayer] = 2;
+    adlevel[aktplayer] = 0;
+    level = 0;
+    fadeout(game, 0, 0);
+  } else if (aktplayer > -1) {
+    // Any progress counts as a begun adventure, so a damaged level number still gets the
+    // question instead of a dead button.
+    pop(popresume);
+  } else {
+    startfirstplayer();
+  }
+}
+}  // namespace
+
+void loadmenustuff() {
+  loadinto(ddcoll3, "data/UI/coll3.png", true);
+  loadinto(ddtextfield2, "data/UI/textfield2.png", true);
+  loadinto(ddhelpmjlines, "data/UI/helpmjlines.png", true);
+  loadinto(ddpopupingame, "data/UI/popingame.png", true);
+  loadinto(ddblack, "data/UI/black.png", true);
+  loadinto(ddbar, "data/UI/bar.png", true);
+  loadinto(ddpopupmedium, "data/UI/popupmedium.png", true);
+  loadinto(ddoptionstrack, "data/UI/optionstrack.png", true);
+  for (int i = 1; i <= 3; ++i) loadinto(ddbutt3[i], "data/UI/button" + std::to_string(i) + ".png", true);
+  loadinto(ddcreateplayer, "data/ui/createplayer.png", true);
+  loadinto(ddcheckbox, "data/UI/cb.png", true);
+  loadinto(ddhook, "data/UI/h.png", true);
+  loadinto(ddcoll, "data/UI/coll.png", false);
+  loadinto(ddbutt[bnmove2], "data/ui/bnmove2.png", true);
+}
+
+void loadmenustuff_dynamic() {
+  loadinto(ddtitelbg1, "data/bg/menubg.jpg", false);
+  loadinto(ddscores, "data/UI/scores.png", true);
+  loadinto(ddplayermenu, "data/UI/playermenu.png", true);
+}
+
+void deletemenustuff_dynamic() {
+  pf::freeimage(ddtitelbg1);
+  pf::freeimage(ddscores);
+  pf::freeimage(ddplayermenu);
+}
+
+void instmenu() {
+  showalt = show;
+  deletegamestuff_dynamic();
+  deletemapstuff_dynamic();
+  deleteloadstuff_dynamic();
+  deletestorystuff_dynamic();
+  if (showalt != loadd) loadmenustuff_dynamic();
+  if (playercursor == -1) pf::showpointer(true);
+  mouseok = 1;
+  ingame = 0;
+  pause = -1;
+  menurun = 0;
+  if (showalt != adventuremap && showalt != loadd) {
+    musiklaut = 0;
+    playmusic("titel.ogg");
+  }
+  fadein();
+  show = menu;
+}
+
+void drawelcome(int x, int y) {
+  // A player being created has no name yet and is greeted like no player at all.
+  bool named = aktplayer >= 1 && aktplayer <= 15 && !player[aktplayer].empty();
+  textout(tt_text[7] + u" " + (named ? player[aktplayer] : tt_text[8]), x, float(y), 3, 7);
+}
+
+void showmenu() {
+  pf::setcolour(fadecolor, fadecolor, fadecolor);
+  pf::setblend(pf::blendsolid);
+  pf::drawimage(ddtitelbg1, 0, 0);
+  pf::setscale(1, 1);
+  pf::setblend(pf::blendalpha);
+  pf::setalpha(1);
+  drawelcome(186, 18);
+  pf::setalpha(1);
+  menurun += 1;
+  layer = ingame > 0 ? layer2 : layer1;
+
+  if (butt3(186, 250, 1, layer1, tt_text[58]) == 3) playbutton();
+  if (butt3(186, 317, 1, layer1, tt_text[60]) == 3) pop(popchamp);
+  if (butt3(186, 384, 1, layer1, tt_text[55]) == 3) pop(popoptions);
+  if (butt3(584, 720, 2, layer1, tt_text[6]) == 3) openmanager();
+  if (butt3(746, 720, 2, layer1, tt_text[57]) == 3) pop(popcredits);
+  if (butt3(908, 720, 2, layer1, tt_text[61]) == 3) pop(popquit);
+
+  showingamemenu();
+}
+
+void openmanager() {
+  if (aktplayer == -1) {
+    PlayS(soundbutton1, 512);
+    startfirstplayer();
+  } else {
+    pop(popmanager);
+  }
+}
 }  // namespace qm

@@ -51,7 +51,7 @@ TEST(Cursor, FadesInHeldInPlaceWhenTheMenuFollowsTheLoadingScreen) {
   showalt = loadd;
   mx = my = 40;
   for (int run = 1; run <= 20; ++run) {
-    menurun = run;  // what the menu's own frame counter shows
+    menurun = run - 1;  // the menu's own step counts this frame before the cursor is drawn
     qm::show = menu;
     pf::clear();
     doall();

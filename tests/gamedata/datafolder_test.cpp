@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "bytes.h"
 #include "layouts.h"
+#include "solver.h"
 #include "match3boards.h"
 #include "tables.h"
 
@@ -59,6 +61,17 @@ TEST(DataFolder, SixtyLevelsPassTheValidatorAndGrowStageByStage) {
     count[n] = static_cast<int>(t.size());
     depth[n] = layoutlayers(t);
     EXPECT_TRUE(files.insert(b.substr(4)).second) << "level " << n << " repeats an earlier one";
+    // Two free pairs of ordinary kinds on the first board, so that a power-up pair taking one
+    // still leaves a move.
+    auto kinds = dealkinds(count[n]);
+    ASSERT_FALSE(kinds.empty()) << n;
+    auto free = freetiles(t, std::vector<bool>(t.size(), true));
+    std::map<int, int> perkind;
+    for (size_t i = 0; i < t.size(); ++i)
+      if (free[i]) ++perkind[kinds[i + 1]];
+    int pairs = 0;
+    for (auto [k, c] : perkind) pairs += k <= 24 && c >= 2;
+    EXPECT_GE(pairs, 2) << "level " << n;
   }
   // Stage averages of tile count and depth never fall from one stage to the next.
   double lastcount = 0, lastdepth = 0;

@@ -127,3 +127,21 @@ TEST(Solver, ArrangingKeepsTheShapeAndFindsAClearableDeal) {
   auto kinds = dealkinds(64);
   EXPECT_TRUE(replays(a.tiles, std::vector<int>(kinds.begin() + 1, kinds.end()), a.result.order));
 }
+
+TEST(Solver, MovesKeptWhateverThePowerUpDrawsTake) {
+  // Four tiles standing apart, two free pairs: a draw can only turn a free pair into a free
+  // power-up pair, which is a move all the same.
+  std::vector<Tile> apart{{0, 0, 1}, {8, 0, 1}, {16, 0, 1}, {24, 0, 1}};
+  EXPECT_EQ(movesafterpowerdraws(apart, {1, 1, 2, 2}), 2);
+  // A row of three with the blocked middle tile drawn first: a draw on an end tile takes the
+  // middle one as its partner and leaves the other end alone, no move at all.
+  std::vector<Tile> row{{2, 0, 1}, {0, 0, 1}, {4, 0, 1}};
+  EXPECT_EQ(movesafterpowerdraws(row, {1, 1, 1}), 0);
+  // Two more free tiles of the kind: the first draw can take only one free tile with the
+  // blocked one, and every later draw turns two free tiles into a free power-up pair, so one
+  // move stays whatever happens.
+  std::vector<Tile> wide{{2, 0, 1}, {0, 0, 1}, {4, 0, 1}, {12, 0, 1}, {20, 0, 1}};
+  EXPECT_EQ(movesafterpowerdraws(wide, {1, 1, 1, 1, 1}), 1);
+  // Kinds 25..28 are not drawn from.
+  EXPECT_EQ(movesafterpowerdraws(apart, {25, 25, 26, 26}), 0);
+}

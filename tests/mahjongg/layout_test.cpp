@@ -366,20 +366,71 @@ TEST_F(Resume, ABoardSavedDuringAReDealGetsTheNewKinds) {
   for (int k = 25; k <= 28; ++k) EXPECT_EQ(c[k] % 2, 0) << k;
 }
 
+TEST_F(Resume, ASaveOnTheFirstFrameOfAnUndoOrAReDealKeepsThatStep) {
+  // The undo was asked for on the frame of the save: the pair comes back home.
+  auto p = freepair();
+  match(p);
+  mjt::idle(17);
+  ASSERT_EQ(altmover1, p.first);
+  mjundo();
+  ASSERT_EQ(undoing, 1);
+  save();
+  preparelevelmahjongg();
+  EXPECT_EQ(altmover1, 0);
+  EXPECT_EQ(mjx[p.first], mjzx[p.first]);
+  EXPECT_EQ(remainanz, 64);
+
+  // The re-deal was asked for on the frame of the save: the board resumes with the kinds it
+  // chose, and the running re-deal goes on to deal exactly those.
+  gamerun = 200;
+  mjswappen();
+  ASSERT_EQ(shuffling, 1);
+  save();
+  std::vector<int> saved(playermja[1], playermja[1] + 65);
+  mjt::idle(90);
+  ASSERT_EQ(shuffling, 0);
+  bool changed = false;
+  for (int i = 1; i <= 64; ++i) {
+    EXPECT_EQ(mja[i], saved[i]) << i;
+    if (saved[i] != mjsa[i]) changed = true;
+  }
+  EXPECT_TRUE(changed) << "the saved kinds are the re-dealt ones";
+  preparelevelmahjongg();
+  for (int i = 1; i <= 64; ++i) EXPECT_EQ(mja[i], saved[i]) << i;
+}
+
+TEST_F(Resume, APairWithOneTileGoneLeavesNoTileAtTheHolder) {
+  auto p = freepair();
+  match(p);
+  mjt::idle(17);
+  ASSERT_EQ(altmover1, p.first);
+  save();
+  playermjx[1][p.second] = -1;
+  preparelevelmahjongg();
+  EXPECT_EQ(altmover1 + altmover2, 0);
+  EXPECT_LE(mjx[p.first], -1) << "the partner left at the holder is out of play";
+  EXPECT_EQ(remainanz, 62);
+}
+
 TEST_F(Resume, RemovedAndDiscardedTilesStayGoneAndMovedTilesKeepTheLowestLayer) {
-  mjx[5] = -1;
-  mjx[6] = -1;
-  mjx[7] = -99;
-  mjx[8] = -99;
-  mja[9] = 17;
+  // Tiles of ordinary kinds only: a power-up tile never leaves the board without its partner.
+  std::vector<int> slots;
+  for (int i = 5; slots.size() < 5; ++i)
+    if (mja[i] < 25) slots.push_back(i);
+  const int removed = slots[0], discarded = slots[2], ordinary = slots[4];
+  mjx[slots[0]] = -1;
+  mjx[slots[1]] = -1;
+  mjx[slots[2]] = -99;
+  mjx[slots[3]] = -99;
+  mja[ordinary] = 17;  // a kind the deal never gives
   int top = 61;
   ASSERT_EQ(mje[top], 2);
   mjx[top] += 200;  // where a single-free-tile move left it
   save();
   preparelevelmahjongg();
-  EXPECT_EQ(mjx[5], -1);
-  EXPECT_EQ(mjx[7], -99);
-  EXPECT_EQ(mja[9], 17);
+  EXPECT_EQ(mjx[removed], -1);
+  EXPECT_EQ(mjx[discarded], -99);
+  EXPECT_EQ(mja[ordinary], 17);
   EXPECT_EQ(mje[top], 1);
   EXPECT_EQ(mjx[top], mjzx[top] + 200);
   EXPECT_EQ(remainanz, 60);
@@ -398,6 +449,20 @@ TEST_F(Resume, ASavedBoardThatDoesNotFitIsDealtFresh) {
       {"half a pair", [] { playeraltmover1[1] = 3, playeraltmover2[1] = 0; }},
       {"a pair twice", [] { playeraltmover1[1] = 3, playeraltmover2[1] = 3; }},
       {"off the canvas", [] { playermjy[1][4] = 5000; }},
+      {"every tile 7 px off its place",
+       [] {
+         for (int i = 1; i <= 64; ++i) playermjx[1][i] += 7;
+       }},
+      {"a tile a row off its place", [] { playermjy[1][10] += 34; }},
+      {"an x that is no marker", [] { playermjx[1][3] = -5; }},
+      {"a single power-up tile",
+       [] {
+         for (int i = 1; i <= 64; ++i)
+           if (playermja[1][i] == 26) {
+             playermja[1][i] = 2;
+             break;
+           }
+       }},
   };
   for (const auto& d : cases) {
     save();

@@ -160,7 +160,9 @@ TEST(Profiles, SaveTakesTheRunningBoardOnlyWhenALevelIsPlayed) {
     EXPECT_EQ(qm::adloadpoints[2], c.flag ? 345 : 0);
     EXPECT_EQ(qm::playermja[2][10], c.board ? qm::mja[10] : 0);
     EXPECT_EQ(qm::playermjx[2][244], c.board ? qm::mjx[244] : -1);
-    EXPECT_EQ(qm::playermover1[2], c.board ? 3 : 0);
+    // The pair in flight is stored as parked in the holder, as if its flight had ended.
+    EXPECT_EQ(qm::playermover1[2], 0);
+    EXPECT_EQ(qm::playeraltmover1[2], c.board ? 3 : 0);
     std::string b = rt::bytes(pfile(2));
     EXPECT_EQ(rt::intat(b, 32), c.flag ? 1 : 0);
     EXPECT_EQ(rt::intat(b, 84), c.flag ? 345 : 0);
@@ -368,10 +370,12 @@ TEST(Profiles, ValuesOutOfRangeAreHeldToTheirRange) {
   EXPECT_EQ(qm::gaty[2], 2);
   EXPECT_EQ(qm::mahjonggset[2], 1);
   EXPECT_EQ(qm::playerpoints[2], 0);
-  EXPECT_EQ(qm::playermja[2][1], 28);
-  EXPECT_EQ(qm::playermjx[2][2], -1);
-  EXPECT_EQ(qm::playermover1[2], 244);
-  EXPECT_EQ(qm::playeraltmover2[2], 0);
+  // The saved board stays as it was written: the resume refuses it rather than play a kind 28
+  // that was never dealt.
+  EXPECT_EQ(qm::playermja[2][1], 99);
+  EXPECT_EQ(qm::playermjx[2][2], -77);
+  EXPECT_EQ(qm::playermover1[2], 500);
+  EXPECT_EQ(qm::playeraltmover2[2], -3);
   EXPECT_EQ(qm::playerpusoll[2][3], 90);
 }
 

@@ -117,7 +117,7 @@ int cmdlayouts(const std::string& src, const std::string& outdir, const std::str
   std::vector<std::string> problems;
   std::set<std::vector<Tile>> shapes;
   std::ostringstream rep;
-  rep << "level  tiles  layers  free  pairs  cleared  order  boards searched  name\n";
+  rep << "level  tiles  layers  free  pairs  kept  cleared  order  boards searched  name\n";
   int cleared = 0;
   std::vector<std::pair<int, std::string>> files;
   for (int n = 1; n <= 60; ++n) {
@@ -130,6 +130,11 @@ int cmdlayouts(const std::string& src, const std::string& outdir, const std::str
     std::string bytes = layoutfile(ar.tiles);
     for (const auto& p : validatelayoutfile(bytes)) problems.push_back(where + ": " + p);
     for (const auto& p : hiddentiles(l->tiles)) problems.push_back(where + ": " + p);
+    // The first board must offer two free pairs of ordinary kinds, so that a power-up pair
+    // taking one still leaves a move and the mini game does not open on the first frame.
+    if (s.cleared && s.pairsatstart < 2)
+      problems.push_back(where + ": the first board has " + std::to_string(s.pairsatstart) +
+                         " free pairs (two are needed)");
     std::vector<Tile> back;
     readlayoutfile(bytes, back);
     if (back != ar.tiles) problems.push_back(where + ": the file does not read back as written");
@@ -144,8 +149,8 @@ int cmdlayouts(const std::string& src, const std::string& outdir, const std::str
     if (!shapes.insert(shape).second) problems.push_back(where + ": same shape as an earlier level");
     if (s.cleared) ++cleared;
     char row[200];
-    std::snprintf(row, sizeof row, "%5d  %5zu  %6d  %4d  %5d  %-7s  %5d  %15ld  %s\n", n, l->tiles.size(),
-                  layoutlayers(l->tiles), s.freeatstart, s.pairsatstart,
+    std::snprintf(row, sizeof row, "%5d  %5zu  %6d  %4d  %5d  %4d  %-7s  %5d  %15ld  %s\n", n, l->tiles.size(),
+                  layoutlayers(l->tiles), s.freeatstart, s.pairsatstart, s.pairsafterdraws,
                   s.cleared ? "yes" : s.exhausted ? "unknown" : "no", ar.attempt, s.nodes, l->name.c_str());
     rep << row;
     files.emplace_back(n, bytes);
@@ -205,7 +210,7 @@ int cmdcheck(const std::string& src) {
     std::cout << "level " << l.number << " " << l.name << ": " << l.tiles.size() << " tiles, "
               << layoutlayers(l.tiles) << " layers (" << perlayer << "), " << (p.empty() ? "valid" : p[0])
               << (p.size() > 1 ? " (+" + std::to_string(p.size() - 1) + ")" : "")
-              << (p.empty() ? (s.cleared ? ", cleared (order " + std::to_string(ar.attempt) + ")" : ", NOT cleared, left " + std::to_string(s.leftover) + (s.exhausted ? " (search budget spent)" : " (searched out)")) : "")
+              << (p.empty() ? (s.cleared ? ", cleared (order " + std::to_string(ar.attempt) + ", " + std::to_string(s.pairsafterdraws) + " moves kept)" : ", NOT cleared, left " + std::to_string(s.leftover) + (s.exhausted ? " (search budget spent)" : " (searched out)")) : "")
               << "\n";
     for (size_t i = 1; i < p.size() && i < 4; ++i) std::cout << "    " << p[i] << "\n";
     auto hid = hiddentiles(l.tiles);

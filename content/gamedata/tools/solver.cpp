@@ -170,6 +170,77 @@ std::vector<bool> freetiles(const std::vector<Tile>& tiles, const std::vector<bo
   return f;
 }
 
+namespace {
+// Kinds with two or more free tiles on the first board.
+int openingpairs(const std::vector<Tile>& tiles, const std::vector<int>& kinds) {
+  std::vector<bool> f = freetiles(tiles, std::vector<bool>(tiles.size(), true));
+  std::vector<int> per(64, 0);
+  for (size_t i = 0; i < tiles.size() && i < kinds.size(); ++i)
+    if (f[i]) ++per[static_cast<size_t>(kinds[i] & 63)];
+  int n = 0;
+  for (int c : per) n += c >= 2;
+  return n;
+}
+}  // namespace
+
+int movesafterpowerdraws(const std::vector<Tile>& tiles, const std::vector<int>& kinds) {
+  constexpr int draws = 4;
+  std::vector<bool> all(tiles.size(), true);
+  std::vector<bool> f = freetiles(tiles, all);
+  // Per kind: the fewest moves it can be left giving after d draws on it (a move being a kind of
+  // two or more free tiles, or a power-up pair made of two free tiles). A draw on kind c takes
+  // any tile r of c and the lowest-numbered other tile of c; draws on other kinds do not touch
+  // it, so each kind is searched on its own and the draws are shared out afterwards.
+  std::vector<std::array<int, draws + 1>> least;
+  for (int c = 1; c <= 24; ++c) {
+    std::vector<int> of;
+    for (size_t i = 0; i < tiles.size() && i < kinds.size(); ++i)
+      if (kinds[i] == c) of.push_back(static_cast<int>(i));
+    if (of.empty() || of.size() > 24) continue;
+    auto isfree = [&](size_t q) { return bool(f[static_cast<size_t>(of[q])]); };
+    auto freeleft = [&](uint32_t left) {
+      int n = 0;
+      for (size_t q = 0; q < of.size(); ++q)
+        if ((left >> q & 1) && isfree(q)) ++n;
+      return n;
+    };
+    uint32_t start = (1u << of.size()) - 1;
+    std::array<int, draws + 1> v{};
+    // States: the tiles of c still of kind c, and the free power-up pairs made from them.
+    std::vector<std::pair<uint32_t, int>> level{{start, 0}};
+    v[0] = freeleft(start) >= 2 ? 1 : 0;
+    for (int d = 1; d <= draws; ++d) {
+      std::vector<std::pair<uint32_t, int>> next;
+      for (auto [left, made] : level) {
+        for (size_t r = 0; r < of.size(); ++r) {
+          if (!(left >> r & 1)) continue;
+          size_t low = 0;
+          while (low < of.size() && (!(left >> low & 1) || low == r)) ++low;
+          if (low >= of.size()) continue;
+          next.push_back({left & ~(1u << r) & ~(1u << low), made + (isfree(r) && isfree(low) ? 1 : 0)});
+        }
+      }
+      std::sort(next.begin(), next.end());
+      next.erase(std::unique(next.begin(), next.end()), next.end());
+      level = std::move(next);
+      v[d] = v[d - 1];  // a draw can always go to a kind that offers nothing
+      for (auto [left, made] : level) v[d] = std::min(v[d], (freeleft(left) >= 2 ? 1 : 0) + made);
+    }
+    least.push_back(v);
+  }
+  // Shares the four draws out among the kinds so that the fewest moves are left.
+  std::array<int, draws + 1> best{};
+  for (const auto& v : least) {
+    std::array<int, draws + 1> next{};
+    for (int b = 0; b <= draws; ++b) {
+      next[b] = best[b] + v[0];
+      for (int d = 1; d <= b; ++d) next[b] = std::min(next[b], best[b - d] + v[d]);
+    }
+    best = next;
+  }
+  return best[draws];
+}
+
 SolveResult solvedeal(const std::vector<Tile>& tiles, const std::vector<int>& kinds, long budget) {
   SolveResult r;
   int n = static_cast<int>(tiles.size());
@@ -196,21 +267,42 @@ namespace qmdata {
 Arranged arrangeforclearing(const std::vector<Tile>& tiles, int level, int attempts, long budget, int choices) {
   Arranged first, best;
   bool found = false;
+  int tried = 0, solved = 0;
   auto kinds = dealkinds(static_cast<int>(tiles.size()));
+  // Better: opens with two free ordinary pairs or more; then keeps more moves whatever the
+  // power-up pairs take; then opens with more free pairs.
+  auto better = [](const SolveResult& x, const SolveResult& y) {
+    bool xo = x.pairsatstart >= 2, yo = y.pairsatstart >= 2;
+    if (xo != yo) return xo;
+    if (x.pairsafterdraws != y.pairsafterdraws) return x.pairsafterdraws > y.pairsafterdraws;
+    return x.pairsatstart > y.pairsatstart;
+  };
   for (int a = 0; a <= attempts; ++a) {
     Arranged r;
     r.attempt = a;
     r.tiles = drawingorder(tiles, a == 0 ? 0u : static_cast<unsigned>(level * 1000 + a));
-    if (!kinds.empty()) r.result = solvedeal(r.tiles, std::vector<int>(kinds.begin() + 1, kinds.end()), budget);
+    if (kinds.empty()) {
+      first = r;
+      break;
+    }
+    std::vector<int> dealt(kinds.begin() + 1, kinds.end());
+    // Orders that open with fewer than two free pairs are not worth a search (but the plain
+    // order's verdict is the fallback).
+    if (a > 0 && openingpairs(r.tiles, dealt) < 2) continue;
+    r.result = solvedeal(r.tiles, dealt, budget);
+    ++solved;
+    if (r.result.cleared) r.result.pairsafterdraws = movesafterpowerdraws(r.tiles, dealt);
     if (a == 0) first = r;
-    if (kinds.empty()) break;
-    // Among the first clearable orders keep the one that opens with the most free pairs, so
-    // that a power-up pair taking one of them still leaves a move.
-    if (r.result.cleared && (!found || r.result.pairsatstart > best.result.pairsatstart)) {
+    // The search is bounded: once a good enough order is known, a few dozen searches more.
+    if (found && best.result.pairsatstart >= 2 && solved >= 40) break;
+    if (!r.result.cleared) continue;
+    ++tried;
+    if (!found || better(r.result, best.result)) {
       best = r;
       found = true;
     }
-    if (found && (a >= choices || best.result.pairsatstart >= 4)) break;
+    bool enough = best.result.pairsatstart >= 4 && best.result.pairsafterdraws >= 1;
+    if (tried >= choices || enough) break;
   }
   return found ? best : first;
 }

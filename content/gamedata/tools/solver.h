@@ -16,6 +16,7 @@ struct SolveResult {
   int freeatstart = 0;      // free tiles of the first board
   int pairsatstart = 0;     // kinds with two or more free tiles on the first board
   int leftover = 0;         // tiles left on the best board reached
+  int pairsafterdraws = 0;  // with cleared: movesafterpowerdraws of the first board
   std::vector<int> order;   // with cleared: tile indices (0-based) in the order taken, in pairs
 };
 
@@ -25,6 +26,11 @@ struct SolveResult {
 // seen, until it clears the board or has visited `budget` boards.
 SolveResult solvedeal(const std::vector<Tile>& tiles, const std::vector<int>& kinds, long budget = 200000);
 
+// The fewest moves the first board keeps whatever the game's four power-up draws take: each
+// draw turns one tile of some ordinary kind and the lowest-numbered other tile of that kind
+// into a power-up pair. A move is an ordinary kind with two or more free tiles, or a power-up
+// pair of two free tiles. kinds[i] is the kind of tiles[i].
+int movesafterpowerdraws(const std::vector<Tile>& tiles, const std::vector<int>& kinds);
 // The free tiles of a board (present[i] says whether tile i is still there).
 std::vector<bool> freetiles(const std::vector<Tile>& tiles, const std::vector<bool>& present);
 
@@ -40,10 +46,11 @@ struct Arranged {
 
 // The deal follows the record order, and many record orders draw a layout the same way.
 // Tries the plain drawing order and then up to `attempts` shuffled ones (seeded by the level
-// number, so the result never changes). Among the clearable ones found within the first
-// `choices` tries it keeps the one with the most free pairs on the first board (four are
-// enough); the plain order when none can be cleared.
-Arranged arrangeforclearing(const std::vector<Tile>& tiles, int level, int attempts = 200, long budget = 100000,
-                           int choices = 60);
+// number, so the result never changes). Among the first `choices` clearable ones it keeps the
+// one that opens with two free pairs or more and keeps the most moves whatever the power-up
+// draws take (movesafterpowerdraws), then the one with the most free pairs (four free pairs
+// and a move kept are enough); the plain order when none can be cleared.
+Arranged arrangeforclearing(const std::vector<Tile>& tiles, int level, int attempts = 4000, long budget = 100000,
+                           int choices = 20);
 
 }  // namespace qmdata

@@ -1,0 +1,112 @@
+// One frame of the adventure map on the software renderer, with its real pictures: the map alone
+// (pointer on a stage sign, so its pixel-exact hover test runs every frame) and with the stage
+// pop-up open over it, the pointer on a level whose layout preview is drawn; and one visit's
+// loading of the map's pictures.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "frame/QuillmereMahJongg.h"
+#include "frame/fader.h"
+#include "harness/harness.h"
+#include "mahjongg/mahjongg.h"
+#include "records/gamestuff.h"
+#include "records/playerstuff.h"
+#include "screens/ingamemenu.h"
+#include "screens/map.h"
+#include "screens/menu.h"
+#include "text/buttons.h"
+#include "text/fonter.h"
+
+namespace {
+std::unique_ptr<qmh::Session> session;
+
+pf::Image centred(const std::string& file) {
+  pf::Image img = pf::loadimage(file);
+  pf::centrehandle(img);
+  return img;
+}
+
+void setup() {
+  if (session) return;
+  session = std::make_unique<qmh::Session>();
+  using namespace qm;
+  userpath = session->dir() + "/";
+  loadcodetexts();
+  instleveltypes();
+  loadfonts();
+  loadplayers(9999);
+  loadbesttimes(9999);
+  loadmahjonggstuff();
+  load_for_preview_mahjongg();
+  ddcoll3 = centred("data/UI/coll3.png");
+  ddtextfield2 = centred("data/UI/textfield2.png");
+  ddblack = centred("data/UI/black.png");
+  for (int a = 1; a <= 3; ++a) ddbutt3[a] = centred("data/UI/button" + std::to_string(a) + ".png");
+  aktplayer = 1;
+  player[1] = u"Anna";
+  playernextlevel[1] = 14;
+  adlevel[1] = 14;
+  besttime[12] = 125;
+  besttimename[12] = u"Anna";
+  show = menu;
+  fade = in;
+  fadecolor = 256;
+  qm::pause = -1;
+  instadventuremap();
+  maprun = 100;
+}
+
+void frame(bool popup) {
+  using namespace qm;
+  pf::clear();
+  fading();
+  showadventuremap();
+  if (popup) {
+    // The open pop-up as the pop-up layer draws it.
+    pf::setalpha(1);
+    pf::drawimage(ddblack, 512, 384);
+    showmapstage();
+  }
+  pf::present();
+}
+
+void MapFrame(benchmark::State& state) {
+  setup();
+  qm::mx = qm::mapx[2];
+  qm::my = qm::mapy[2];
+  qm::ingame = 0;
+  for (auto _ : state) frame(false);
+}
+BENCHMARK(MapFrame)->Unit(benchmark::kMillisecond);
+
+void StagePopUpFrame(benchmark::State& state) {
+  setup();
+  // A click on the second stage's sign loads its picture and opens the pop-up.
+  qm::mx = qm::mapx[2];
+  qm::my = qm::mapy[2];
+  qm::fireleft = 1;
+  qm::layer = 1;
+  frame(false);
+  qm::fireleft = 0;
+  qm::ingame = 16;
+  qm::ingameshow = qm::popstage;
+  qm::mx = 275 + 53;
+  qm::my = 567;
+  for (auto _ : state) frame(true);
+  qm::ingame = 0;
+  qm::ingameshow = 0;
+}
+BENCHMARK(StagePopUpFrame)->Unit(benchmark::kMillisecond);
+
+void MapVisitLoad(benchmark::State& state) {
+  setup();
+  for (auto _ : state) {
+    qm::loadmapstuff_dynamic();
+    qm::deletemapstuff_dynamic();
+  }
+}
+BENCHMARK(MapVisitLoad)->Unit(benchmark::kMillisecond);
+}  // namespace
+
+BENCHMARK_MAIN();
