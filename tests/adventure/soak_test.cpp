@@ -5,7 +5,7 @@
 // (the quit pop-up's confirmation) is started again on the same save folder, as a player would.
 //
 // QM_SOAK_SEEDS, QM_SOAK_FIRSTSEED and QM_SOAK_FRAMES (per seed) set the size; the default is a
-// short run; bench/soak.sh runs the long one. A fault leaves the input of the failing run as a
+// short run; bench/soak.sh runs the long one. QM_SOAK_RENDER=1 draws the pixels too. A fault leaves the input of the failing run as a
 // script (QM_INPUT) in the test's output.
 #include <fcntl.h>
 #include <signal.h>
@@ -188,9 +188,12 @@ Segment runsegment(const std::string& datahome, unsigned seed, int frames, int b
       budget.it_value.tv_sec = budgetms / 1000;
       budget.it_value.tv_usec = (budgetms % 1000) * 1000;
       setitimer(ITIMER_REAL, &budget, nullptr);
-      // Drawing changes no pixels: the game's own indexing runs all the same, at a fraction of
-      // the time.
+      // Drawing changes no pixels unless asked: the game's own indexing runs all the same, at a
+      // fraction of the time. Some starts run on a slow machine, where pop-ups open at once and
+      // effects end early.
       if (envint("QM_SOAK_RENDER", 0) == 0) pf::test::setrender(false);
+      static const int costus[3] = {0, 40000, 90000};  // 50, 25 and 11 frames a second
+      pf::test::setframecost(costus[(seed / 7) % 3]);
       whole::startgame();
       Coverage seen;
       std::string fault;
@@ -203,7 +206,7 @@ Segment runsegment(const std::string& datahome, unsigned seed, int frames, int b
       while (running && done < frames) {
         if (--phase <= 0) {
           guided = !guided;
-          phase = guided ? monkey.range(500, 4000) : monkey.range(100, 1500);
+          phase = guided ? monkey.range(1000, 8000) : monkey.range(100, 1200);
         }
         if (guided) bot.frame();
         else monkey.frame();
