@@ -188,13 +188,14 @@ void Bot::playlevel() {
       }
   }
   if (swapmatch3run > 0) {
-    minigame = true;
-    if (swapmatch3win == 0) playminigame();
+    if (swapmatch3win == 0) {
+      minigame = false;
+      playminigame();
+    } else if (!minigame) {
+      minigame = true;  // this board is won
+      ++minigames;
+    }
     return;
-  }
-  if (minigame) {
-    minigame = false;
-    ++minigames;
   }
   if (qm::level == loselevel && !lost) return;  // the clock runs out
   if (qm::level == suspendlevel && !suspended) {

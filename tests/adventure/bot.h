@@ -48,7 +48,7 @@ struct Bot {
   int k = 0, cand = 0;
   int armed = 0;         // power-up whose target is being pointed at
   int target = 0;
-  bool minigame = false;
+  bool minigame = false;  // the running mini game is counted as won
   int champshown = 0;
 
   void at(int delay, pf::test::ScriptEvent e);

@@ -25,6 +25,7 @@
 #include "records/gamestuff.h"
 #include "records/playerstuff.h"
 #include "screens/ingamemenu.h"
+#include "screens/story.h"
 #include "wholegame.h"
 
 using namespace qm;
@@ -98,11 +99,12 @@ struct Start {
   int frames = 0;
   int won = 0;          // levels won
   int resumedwith = -1; // tiles in play when the quit level came back
+  bool story6 = false, champions = false;
 };
 
 std::string encode(const Start& s) {
   std::ostringstream o;
-  o << s.frames << " " << s.won << " " << s.resumedwith << " " << s.carry.lost << " " << s.carry.quitasked << " "
+  o << s.frames << " " << s.won << " " << s.resumedwith << " " << s.story6 << " " << s.champions << " " << s.carry.lost << " " << s.carry.quitasked << " "
     << s.carry.quitremain << " " << s.carry.minigames << " " << s.carry.powerups.size();
   for (int n : s.carry.powerups) o << " " << n;
   o << "\n" << s.fault << "\n" << s.profile.size() << "\n" << s.profile << s.script;
@@ -117,9 +119,10 @@ Start decode(const std::string& r) {
   }
   std::istringstream in(r);
   size_t np = 0;
-  int lost = 0, quit = 0;
-  in >> s.frames >> s.won >> s.resumedwith >> lost >> quit >> s.carry.quitremain >> s.carry.minigames >> np;
+  int lost = 0, quit = 0, story6 = 0, champions = 0;
+  in >> s.frames >> s.won >> s.resumedwith >> story6 >> champions >> lost >> quit >> s.carry.quitremain >> s.carry.minigames >> np;
   s.carry.lost = lost, s.carry.quitasked = quit;
+  s.story6 = story6, s.champions = champions;
   for (size_t i = 0; i < np; ++i) {
     int n = 0;
     in >> n;
@@ -174,6 +177,8 @@ Start playstart(const std::string& datahome, const Carry& carry, int limit) {
         boardchecked = true;
         bad = checkboard();
       }
+      s.story6 = s.story6 || (show == story && storynumber == 6);
+      s.champions = s.champions || (ingameshow == popchamp && ingame == 16);
       if (show == game && gamerun == 1 && level == quitlevel && carry.quitasked && s.resumedwith < 0)
         s.resumedwith = remainanz;
       if (!bad.empty()) {
@@ -231,12 +236,16 @@ TEST(Playthrough, ABotPlaysTheWholeAdventureAndTheFilesFollowIt) {
     if (n == 1 && sanitized) return;
   }
   ASSERT_EQ(starts.size(), 3u);
+  std::printf("mini games won %d, power-ups used %zu, lost on time %d, resumed with %d tiles\n",
+              carry.minigames, carry.powerups.size(), int(carry.lost), starts[1].resumedwith);
   EXPECT_TRUE(carry.lost) << "level " << loselevel << " was never lost on time";
   EXPECT_TRUE(carry.quitasked);
   EXPECT_EQ(starts[1].resumedwith, carry.quitremain) << "the quit level came back with its board";
   EXPECT_GE(carry.minigames, 1) << "no stuck board was won back in the mini game";
   EXPECT_EQ(carry.powerups, (std::set<int>{1, 2, 3, 4}));
   EXPECT_EQ(whole::intat(starts.back().profile, offnextlevel), 61) << "the adventure is complete";
+  EXPECT_TRUE(starts[1].story6) << "the closing story was not shown";
+  EXPECT_TRUE(starts[1].champions) << "the champions list was not shown";
   if (getenv("QM_PLAYTHROUGH_RECORD")) {
     fs::create_directories(recording());
     for (size_t i = 0; i < starts.size(); ++i) {
