@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <filesystem>
 #include <random>
@@ -171,7 +172,8 @@ struct Coverage {
 };
 
 // One start of the game in a child process, on the save folder below `datahome`.
-Segment runsegment(const std::string& datahome, unsigned seed, int frames, int budgetms) {
+Segment runsegment(const std::string& datahome, unsigned seed, int frames, int budgetms,
+                   const std::function<void()>& inchild = {}) {
   std::string report = datahome + "/../soak-report.txt";
   std::filesystem::remove(report);
   pid_t pid = fork();
@@ -181,6 +183,7 @@ Segment runsegment(const std::string& datahome, unsigned seed, int frames, int b
     {
       qmh::Session session;
       setenv("XDG_DATA_HOME", datahome.c_str(), 1);
+      if (inchild) inchild();
       whole::Recorder rec;
       Monkey monkey(seed, rec);
       signal(SIGALRM, onhang);
@@ -291,4 +294,14 @@ TEST(Soak, RandomInputOverEveryScreenKeepsTheGameInItsBounds) {
   std::sort(popups.begin(), popups.end());
   for (const std::string& p : popups) std::printf(" %s", p.c_str() + 1);
   std::printf("\n");
+}
+
+TEST(Soak, AFrameOverItsBudgetIsReportedAsAHang) {
+  qmh::Session session;
+  Segment s = runsegment(session.dir() + "/data", 5, 400, 300, [] {
+    qmh::at(120, [] {
+      for (;;) pause();  // a frame that never ends
+    });
+  });
+  EXPECT_EQ(s.fault.rfind("hang: frame 120 on screen ", 0), 0u) << s.fault;
 }
