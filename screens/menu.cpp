@@ -120,7 +120,8 @@ void instmenu() {
   ingame = 0;
   pause = -1;
   menurun = 0;
-  if (showalt != adventuremap && showalt != loadd) {
+  // The map keeps a won level's music or the closing story's; the menu always plays its title.
+  if ((showalt != adventuremap && showalt != loadd) || musictitle != "titel.ogg") {
     musiklaut = 0;
     playmusic("titel.ogg");
   }

@@ -78,7 +78,10 @@ TEST_F(Map, SignsShowLockedCurrentAndDoneStagesAndTheSignLineTheFurthestLevel) {
     enter();
     plainpictures();
     pf::freeimage(ddtextfield2);
-    frames(60);  // past the glow's start and the sign's slide
+    pf::test::setrender(false);
+    frames(59);  // past the glow's start and the sign's slide
+    pf::test::setrender(true);
+    frames(1);
     for (int i = 1; i <= 6; ++i) {
       uint32_t centre = qmh::pixel(mapx[i], mapy[i]);
       uint32_t halo = qmh::pixel(halox(i), mapy[i] - 8);
@@ -178,11 +181,25 @@ TEST_F(Map, AfterAPopUpClosesTheSignsReactFromTheSecondFrame) {
   EXPECT_EQ(seite, 1);
 }
 
-TEST_F(Map, TheMenuButtonLeavesForTheMenu) {
-  enter();
-  clickframe(392, 737);
-  EXPECT_EQ(fade, out);
-  EXPECT_EQ(fadeshow, menu);
+TEST_F(Map, TheMenuButtonLeavesForTheMenuWithTheTitleMusic) {
+  struct Case {
+    const char* playing;
+    bool restarts;
+  } cases[] = {{"titel.ogg", false}, {"win.wav", true}, {"story.ogg", true}};
+  for (const Case& c : cases) {
+    show = game;
+    winrun = 300;  // a won replay or the closing story led here and its music goes on
+    playmusic(std::string(c.playing));
+    enter();
+    qmh::clearsounds();
+    clickframe(392, 737);
+    EXPECT_EQ(fade, out);
+    EXPECT_EQ(fadeshow, menu);
+    settle();
+    EXPECT_EQ(show, menu);
+    EXPECT_EQ(musictitle, "titel.ogg") << c.playing;
+    EXPECT_EQ(played("titel.ogg"), c.restarts) << c.playing;
+  }
 }
 
 TEST_F(Map, ContinueDropsASavedBoardOfALowerLevelAndResumesOneOfTheFurthest) {
