@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The long random-input soak: a million frames in all, under ASan and UBSan, over several seeds
 # run side by side. Usage: bench/soak.sh [frames in all] [processes] [build folder]
-# Builds the sanitizer tests first (make build SANITIZE=1) unless the folder is given.
+# Builds the sanitizer tests first (make build SANITIZE=1) unless the folder is given;
+# QM_SOAK_BASE moves the seeds, QM_SOAK_SEEDS sets the seeds per process.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 total=${1:-1000000}
@@ -18,7 +19,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 log=$(mktemp -d)
 start=$(date +%s)
 for p in $(seq 1 "$procs"); do
-  ( cd "$build" && QM_SOAK_SEEDS=$seedsper QM_SOAK_FIRSTSEED=$(( 1000 + p * seedsper )) QM_SOAK_FRAMES=$perseed \
+  ( cd "$build" && QM_SOAK_SEEDS=$seedsper QM_SOAK_FIRSTSEED=$(( ${QM_SOAK_BASE:-1000} + p * seedsper )) QM_SOAK_FRAMES=$perseed \
       ./test_adventure --gtest_filter='Soak.*' >"$log/$p.txt" 2>&1 ) &
 done
 status=0
