@@ -117,6 +117,16 @@ std::string checkstate() {
   for (int i = 1; i <= 244; ++i) c.at("mja", i, mja[i], -1, 30);
   for (int i = 1; i <= maxeff; ++i) c.at("efftarget", i, efftarget[i], 0, 244);
 
+  c.in("points", points, 0, 2000000000);
+  for (int n = 1; n <= 4; ++n) {
+    c.at("purun", n, purun[n], 0, 4);
+    if (aktplayer >= 1 && aktplayer <= playerslots) {
+      int g = playerpu[aktplayer][n];
+      if (g != 10000) c.at("playerpu", n, g, 0, 90);
+      c.at("playerpusoll", n, playerpusoll[aktplayer][n], 0, 90);
+    }
+  }
+
   // The mini game.
   c.in("gt3partner1", gt3partner1, 0, 150);
   c.in("gt3partner2", gt3partner2, 0, 150);
@@ -126,6 +136,8 @@ std::string checkstate() {
   for (int i = 1; i <= 200; ++i) c.at("fummpipe", i, fummpipe[i], 0, 150);
   for (int i = 1; i <= 150; ++i) c.at("itemcell", i, itemcell[i], 0, 200);
   for (int i = 1; i <= 200; ++i) c.at("cellbord", i, cellbord[i], 0, 24);
+  for (int i = 1; i <= 150; ++i)
+    if (itema[i] != 999) c.at("itema", i, itema[i], 0, 16);  // an index into the item images
   return c.why.str();
 }
 
