@@ -1,6 +1,9 @@
 // The heaviest frame of the match-3 mini game: the largest of the game's boards falling after a
-// bomb has cleared its middle, drawn in its pop-up over the level screen, with the bomb's sparks
-// in the effect pool. Reports the median and the worst frame of the fall.
+// bomb has cleared its middle, in its pop-up over the level screen of the largest layout (168
+// tiles), with the bomb's sparks, ghosts and moss dirt in the effect pool. Each round blasts a
+// fresh board and times the twelve frames in which the columns come down; reports the median
+// and the worst of those frames. Argument 0 draws the mini game over the level's background
+// only, to tell its own share from the level's.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,8 +15,10 @@
 #include "frame/fader.h"
 #include "harness/harness.h"
 #include "mahjongg/game.h"
+#include "mahjongg/mahjongg.h"
 #include "match3/swapmatch3.h"
 #include "records/gamestuff.h"
+#include "records/playerstuff.h"
 #include "screens/ingamemenu.h"
 #include "screens/menu.h"
 #include "text/buttons.h"
@@ -23,6 +28,12 @@
 using namespace qm;
 
 namespace {
+
+void centred(pf::Image& img, const std::string& file) {
+  if (img != 0) return;
+  img = pf::loadimage(file);
+  pf::centrehandle(img);
+}
 
 int biggestboard() {
   int best = 1, most = 0;
@@ -57,63 +68,79 @@ void blastboard(int n) {
   remove_items();
 }
 
-void levelframe() {
-  pf::clear();
-  ++qm::frame;
-  ++gamerun;
-  wholeglow += 24;
-  if (wholeglow > 5000) wholeglow = -521;
-  pf::setblend(pf::blendsolid);
-  pf::drawimage(ddgamebg1, 0, 0);
-  pf::setblend(pf::blendalpha);
-  pf::setalpha(1);
-  showgame();
-  showswapmatch3();
-  draweff();
-  pf::setalpha(1);
-}
-
 void BM_match3fallafterbomb(benchmark::State& state) {
   qmh::Session session;
   loadfonts();
+  loadcodetexts();
+  loadtimes();
+  instleveltypes();
+  loadmenustuff();
+  loadgamestuff();
+  loadmahjonggstuff();
   loadeffects();
   loadswapmatch3stuff();
-  pf::autocentre(true);
-  ddpopupmedium = pf::loadimage("data/UI/popupmedium.png");
-  ddbutt3[3] = pf::loadimage("data/UI/button3.png");
-  pf::autocentre(false);
-  ddcoll = pf::loadimage("data/UI/coll.png");
-  ddgamebg1 = pf::loadimage("data/bg/bg1.jpg", 0);
-  for (int t = 251; t <= 254; ++t) tt_text[t] = u"No more moves left on the board!";
-  gamerun = 300;
-  qm::pause = -1;
-  ingame = 0;
-  winrun = loserun = purunning = 0;
-  fadecolor = 256;
-  globalph = 1;
+  if (ddcoll == 0) {
+    ddcoll = pf::loadimage("data/UI/coll.png");
+    pf::sethandle(ddcoll, 0, 0);
+  }
+  for (int a = 1; a <= 3; ++a) centred(ddbutt3[a], "data/UI/button" + std::to_string(a) + ".png");
+  centred(ddtextfield2, "data/UI/textfield2.png");
+  centred(ddpopupmedium, "data/UI/popupmedium.png");
+  stage = 6;
+  loadgamestuff_dynamic();
+  userpath = session.dir() + "/";
   aktplayer = 1;
+  player[1] = u"Ann";
+  gaty[1] = 2;
+  adload[1] = 0;
+  playertrialsad[1] = 2;
+  level = 60;  // 168 tiles
+  show = game;
+  fade = in;
+  fadecolor = 255;
+  fps = 50;
+  qm::pause = -1;
+  ingame = ingameshow = 0;
+  preparelevelmahjongg();
+  for (int n = 1; n <= 4; ++n) puy[n] = 701;
+  gamerun = 300;
+  globalph = 1;
   int n = biggestboard();
   swapmatch3run = 20;
   swapmatch3win = 0;
+  const bool withlevel = state.range(0) == 1;
   std::vector<double> ms;
   for (auto _ : state) {
     state.PauseTiming();
     blastboard(n);
     state.ResumeTiming();
-    // The twelve frames in which the columns over the blast come down.
     for (int f = 0; f < 12; ++f) {
       auto t0 = std::chrono::steady_clock::now();
-      levelframe();
-      auto t1 = std::chrono::steady_clock::now();
-      ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+      pf::clear();
+      ++qm::frame;
+      if (withlevel) {
+        showgame();
+      } else {
+        ++gamerun;
+        drawadventurebg();
+        pf::setalpha(1);
+        showswapmatch3();
+        draweff();
+        pf::setalpha(1);
+      }
+      benchmark::DoNotOptimize(qmh::pixel(512, 384));
+      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
   }
+  if (swapmatch3run == 0 || stoneanz != 168) state.SkipWithError("the mini game did not run over level 60");
   std::sort(ms.begin(), ms.end());
-  state.counters["median_ms"] = ms[ms.size() / 2];
-  state.counters["worst_ms"] = ms.back();
+  if (!ms.empty()) {
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["worst_ms"] = ms.back();
+  }
   state.counters["board"] = n;
 }
-BENCHMARK(BM_match3fallafterbomb)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_match3fallafterbomb)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -438,6 +438,7 @@ void showgame() {
       }
       undoholder();
     }
+    pf::setalpha(1);  // the holders stand at full alpha while the board fades
     drawpu();
   }
   wholeglow += 24;

@@ -145,3 +145,16 @@ TEST(Solver, MovesKeptWhateverThePowerUpDrawsTake) {
   // Kinds 25..28 are not drawn from.
   EXPECT_EQ(movesafterpowerdraws(apart, {25, 25, 26, 26}), 0);
 }
+
+TEST(Solver, DrawRiskCountsDrawsThatLeaveFewerThanTwoPairs) {
+  std::vector<Tile> apart{{0, 0, 1}, {8, 0, 1}, {16, 0, 1}, {24, 0, 1}};
+  EXPECT_EQ(drawrisk(apart, {1, 1, 2, 2}), 1000) << "the draws take both kinds every time";
+  std::vector<Tile> many;
+  std::vector<int> kinds;
+  for (int i = 0; i < 40; ++i) {
+    many.push_back({8 * (i % 10), 8 * (i / 10), 1});
+    kinds.push_back(i % 20 + 1);
+  }
+  EXPECT_EQ(drawrisk(many, kinds), 0) << "four draws cannot take sixteen of twenty pairs";
+  EXPECT_EQ(drawrisk(many, kinds), drawrisk(many, kinds)) << "the sample is fixed";
+}

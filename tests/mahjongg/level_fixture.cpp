@@ -92,6 +92,7 @@ bool enterlevel(int lvl, int trial) {
   playerpoints[1] = 0;
   for (int n = 1; n <= 7; ++n) playerpusoll[1][n] = 0;
   level = lvl;
+  pf::seedrand(lvl);  // the same power-up pairs on every run
   fadeout(game, 0, 0);
   for (int i = 0; i < 40 && show != game; ++i) frames(1);
   return show == game && showlevel == lvl;

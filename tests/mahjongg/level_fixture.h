@@ -14,7 +14,8 @@ void loadassets();
 
 // Player slot 1 ("Ann") at `level` as her furthest level, playing against the clock, on a second
 // try (so the instructions pop-up stays shut), in the session's save folder; then a fade to the
-// level screen and the frames until it is set up. Returns false when the level did not start.
+// level screen and the frames until it is set up, with the random numbers seeded by the level.
+// Returns false when the level did not start.
 bool enterlevel(int level, int trial = 2);
 
 // Frames of the frame loop: input poll and dispatcher.

@@ -15,6 +15,7 @@
 #include "level_fixture.h"
 #include "mahjongg/game.h"
 #include "mahjongg/mahjongg.h"
+#include "platform/pftest.h"
 #include "match3/swapmatch3.h"
 #include "records/gamestuff.h"
 #include "records/playerstuff.h"
@@ -55,6 +56,8 @@ struct Swap {
 class Level : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Only the tests that read the canvas draw pixels (they switch it on).
+    pf::test::setrender(false);
     ASSERT_TRUE(lvt::enterlevel(1));
     // Pieces drawn straight from a test draw at full brightness, not at the fade-in's.
     pf::setcolour(255, 255, 255);
@@ -90,6 +93,7 @@ bool boardidle() { return mjmoving == 0 && undoing == 0 && shuffling == 0; }
 // ---- opening --------------------------------------------------------------------------------
 
 TEST_F(Level, OpensInOrderSignClockAndInputFromTheirFrames) {
+  pf::test::setrender(true);
   // The set-up ran in this frame, and so did the level's first frame.
   EXPECT_EQ(gamerun, 1);
   EXPECT_EQ(puy[1], 824) << "the holders slide in from below the screen";
@@ -273,6 +277,7 @@ pf::Image colourstrip() {
 uint32_t cell(int f) { return uint32_t(f * 20) << 16 | 100 << 8 | 200; }
 
 TEST_F(Level, HeadUpDisplayPutsEachDigitInItsCell) {
+  pf::test::setrender(true);
   Swap strip(ddnumbers[1], colourstrip());
   struct Case {
     int total, points, clock;
@@ -300,6 +305,7 @@ TEST_F(Level, HeadUpDisplayPutsEachDigitInItsCell) {
 }
 
 TEST_F(Level, TheTimeWarningBlinksBelowTenSecondsAndTheAlarmIsSilentInALoss) {
+  pf::test::setrender(true);
   Swap warn(ddtimewarn, solid("warn.png", 120, 40, 255, 0, 255));
   struct Case {
     int seconds, lose;
@@ -387,6 +393,7 @@ int lowestlit() {
 }
 
 TEST_F(Level, ANewBestTimeAddsItsRowAndMovesTheRows) {
+  pf::test::setrender(true);
   Swap panel(ddpopupmedium, 0);
   Swap glow(ddlogoglow, 0);
   int bottom[2] = {};
@@ -462,6 +469,30 @@ TEST_F(Level, APausedWinStandsStillWithoutSoundOrFireworks) {
   makewin();
   EXPECT_EQ(winrun, 4);
   EXPECT_EQ(lvt::plays("glitter.ogg"), 1);
+}
+
+TEST_F(Level, FireworksFollowTheFrameRate) {
+  struct Case {
+    int fps, frame, stars, sparks;
+  };
+  // Every frame from 20 frames a second; every third frame with half the sparks from 10; none
+  // below.
+  const Case cases[] = {{50, 7, 1, 6}, {20, 8, 1, 6}, {19, 7, 1, 3}, {19, 8, 0, 0}, {10, 10, 1, 3}, {9, 7, 0, 0}};
+  for (Case c : cases) {
+    killeffs();
+    fps = c.fps;
+    frame = c.frame;
+    winrun = 50;
+    makewin();
+    int stars = 0, sparks = 0;
+    for (int i = 1; i <= maxeff; ++i) {
+      stars += efa[i] > 4000 && efa[i] <= 4009;
+      sparks += efa[i] > 100 && efa[i] <= 109;
+    }
+    EXPECT_EQ(stars, c.stars) << c.fps << " fps, frame " << c.frame;
+    EXPECT_EQ(sparks, c.sparks) << c.fps << " fps, frame " << c.frame;
+  }
+  fps = 50;
 }
 
 TEST_F(Level, ClearingTheBoardAsTheClockRunsOutIsAWin) {

@@ -107,4 +107,39 @@ TEST(WholeLevel, ALevelLostOnTimeIsPlayedAgainFromAFreshBoard) {
   EXPECT_EQ(playerpoints[1], 0);
 }
 
+// The bot on the deepest boards of the later stages, to the win panel.
+TEST(WholeLevel, ABotClearsTheLargestBoards) {
+  for (int l : {31, 49, 60}) {
+    qmh::Session session;
+    ASSERT_TRUE(lvt::enterlevel(l));
+    pf::test::setrender(false);
+    lvt::untilgamerun(151);
+    int redeals = 0;
+    for (int step = 0; step < 8000 && winrun == 0; ++step) {
+      if (!boardidle()) {
+        lvt::frames(1);
+        continue;
+      }
+      auto p = lvt::freepair(false);
+      if (p.first == 0) {
+        // A greedy bot runs out of pairs now and then; each re-deal must bring it closer.
+        ASSERT_LT(redeals, 40) << "level " << l << ", " << remainanz << " tiles left";
+        ++redeals;
+        swapmatch3run = 0;
+        mjswappen();
+        lvt::frames(1);
+        continue;
+      }
+      int x, y;
+      ASSERT_TRUE(lvt::hoverpoint(p.first, x, y)) << "level " << l << " slot " << p.first;
+      lvt::clickat(x, y);
+      ASSERT_TRUE(lvt::hoverpoint(p.second, x, y)) << "level " << l << " slot " << p.second;
+      lvt::clickat(x, y);
+    }
+    EXPECT_TRUE(lvt::until([] { return winrun > 0; }, 40)) << "level " << l << ": " << remainanz << " left";
+    EXPECT_EQ(points, (stoneanz - 8) * 20 + 8 * 30) << "level " << l;
+    RecordProperty("redeals_" + std::to_string(l), redeals);
+  }
+}
+
 }  // namespace

@@ -117,7 +117,7 @@ int cmdlayouts(const std::string& src, const std::string& outdir, const std::str
   std::vector<std::string> problems;
   std::set<std::vector<Tile>> shapes;
   std::ostringstream rep;
-  rep << "level  tiles  layers  free  pairs  kept  cleared  order  boards searched  name\n";
+  rep << "level  tiles  layers  free  pairs  kept  short  cleared  order  boards searched  name\n";
   int cleared = 0;
   std::vector<std::pair<int, std::string>> files;
   for (int n = 1; n <= 60; ++n) {
@@ -149,13 +149,15 @@ int cmdlayouts(const std::string& src, const std::string& outdir, const std::str
     if (!shapes.insert(shape).second) problems.push_back(where + ": same shape as an earlier level");
     if (s.cleared) ++cleared;
     char row[200];
-    std::snprintf(row, sizeof row, "%5d  %5zu  %6d  %4d  %5d  %4d  %-7s  %5d  %15ld  %s\n", n, l->tiles.size(),
-                  layoutlayers(l->tiles), s.freeatstart, s.pairsatstart, s.pairsafterdraws,
+    std::snprintf(row, sizeof row, "%5d  %5zu  %6d  %4d  %5d  %4d  %5d  %-7s  %5d  %15ld  %s\n", n, l->tiles.size(),
+                  layoutlayers(l->tiles), s.freeatstart, s.pairsatstart, s.pairsafterdraws, s.drawrisk,
                   s.cleared ? "yes" : s.exhausted ? "unknown" : "no", ar.attempt, s.nodes, l->name.c_str());
     rep << row;
     files.emplace_back(n, bytes);
   }
-  rep << cleared << " of 60 fixed deals can be cleared pair by pair (power-up pairs left out).\n";
+  rep << cleared << " of 60 fixed deals can be cleared pair by pair (power-up pairs left out).\n"
+      << "pairs: free pairs of the first board; kept: moves it keeps whatever the four power-up\n"
+      << "draws take; short: per mille of sampled draws that leave fewer than two free pairs.\n";
   if (!problems.empty()) return fail(src, problems);
   for (const auto& [n, bytes] : files)
     if (!writefile(fs::path(outdir) / ("level" + std::to_string(n) + ".lvl"), bytes)) return 1;

@@ -241,6 +241,44 @@ int movesafterpowerdraws(const std::vector<Tile>& tiles, const std::vector<int>&
   return best[draws];
 }
 
+int drawrisk(const std::vector<Tile>& tiles, const std::vector<int>& kinds, int samples) {
+  const int n = static_cast<int>(std::min(tiles.size(), kinds.size()));
+  if (n == 0 || samples <= 0) return 0;
+  std::vector<bool> f = freetiles(tiles, std::vector<bool>(tiles.size(), true));
+  uint32_t seed = 12345;
+  auto next = [&seed](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
+  };
+  int short_ = 0;
+  std::vector<int> k;
+  for (int s = 0; s < samples; ++s) {
+    k.assign(kinds.begin(), kinds.begin() + n);
+    for (int p = 25; p <= 28; ++p) {
+      int r = -1;
+      for (int tries = 0; tries < 64 * n && r < 0; ++tries) {
+        int t = next(n);
+        if (k[static_cast<size_t>(t)] < 25) r = t;
+      }
+      if (r < 0) break;
+      int c = k[static_cast<size_t>(r)];
+      k[static_cast<size_t>(r)] = p;
+      for (int i = 0; i < n; ++i)
+        if (i != r && k[static_cast<size_t>(i)] == c) {
+          k[static_cast<size_t>(i)] = p;
+          break;
+        }
+    }
+    int per[64] = {};
+    for (int i = 0; i < n; ++i)
+      if (f[static_cast<size_t>(i)]) ++per[k[static_cast<size_t>(i)] & 63];
+    int pairs = 0;
+    for (int c = 1; c <= 24; ++c) pairs += per[c] >= 2;
+    if (pairs < 2) ++short_;
+  }
+  return static_cast<int>((1000L * short_) / samples);
+}
+
 SolveResult solvedeal(const std::vector<Tile>& tiles, const std::vector<int>& kinds, long budget) {
   SolveResult r;
   int n = static_cast<int>(tiles.size());
@@ -270,11 +308,12 @@ Arranged arrangeforclearing(const std::vector<Tile>& tiles, int level, int attem
   int tried = 0, solved = 0;
   auto kinds = dealkinds(static_cast<int>(tiles.size()));
   // Better: opens with two free ordinary pairs or more; then keeps more moves whatever the
-  // power-up pairs take; then opens with more free pairs.
+  // power-up pairs take; then is less often left short by them; then opens with more free pairs.
   auto better = [](const SolveResult& x, const SolveResult& y) {
     bool xo = x.pairsatstart >= 2, yo = y.pairsatstart >= 2;
     if (xo != yo) return xo;
     if (x.pairsafterdraws != y.pairsafterdraws) return x.pairsafterdraws > y.pairsafterdraws;
+    if (x.drawrisk != y.drawrisk) return x.drawrisk < y.drawrisk;
     return x.pairsatstart > y.pairsatstart;
   };
   for (int a = 0; a <= attempts; ++a) {
@@ -291,7 +330,10 @@ Arranged arrangeforclearing(const std::vector<Tile>& tiles, int level, int attem
     if (a > 0 && openingpairs(r.tiles, dealt) < 2) continue;
     r.result = solvedeal(r.tiles, dealt, budget);
     ++solved;
-    if (r.result.cleared) r.result.pairsafterdraws = movesafterpowerdraws(r.tiles, dealt);
+    if (r.result.cleared) {
+      r.result.pairsafterdraws = movesafterpowerdraws(r.tiles, dealt);
+      r.result.drawrisk = drawrisk(r.tiles, dealt);
+    }
     if (a == 0) first = r;
     // The search is bounded: once a good enough order is known, a few dozen searches more.
     if (found && best.result.pairsatstart >= 2 && solved >= 40) break;

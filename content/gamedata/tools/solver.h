@@ -17,6 +17,7 @@ struct SolveResult {
   int pairsatstart = 0;     // kinds with two or more free tiles on the first board
   int leftover = 0;         // tiles left on the best board reached
   int pairsafterdraws = 0;  // with cleared: movesafterpowerdraws of the first board
+  int drawrisk = 0;         // with cleared: drawrisk of the first board, per mille
   std::vector<int> order;   // with cleared: tile indices (0-based) in the order taken, in pairs
 };
 
@@ -31,6 +32,9 @@ SolveResult solvedeal(const std::vector<Tile>& tiles, const std::vector<int>& ki
 // into a power-up pair. A move is an ordinary kind with two or more free tiles, or a power-up
 // pair of two free tiles. kinds[i] is the kind of tiles[i].
 int movesafterpowerdraws(const std::vector<Tile>& tiles, const std::vector<int>& kinds);
+// How often, per mille of a fixed sample of the game's random power-up draws, the first board
+// is left with fewer than two free pairs of ordinary kinds.
+int drawrisk(const std::vector<Tile>& tiles, const std::vector<int>& kinds, int samples = 1000);
 // The free tiles of a board (present[i] says whether tile i is still there).
 std::vector<bool> freetiles(const std::vector<Tile>& tiles, const std::vector<bool>& present);
 
@@ -48,8 +52,9 @@ struct Arranged {
 // Tries the plain drawing order and then up to `attempts` shuffled ones (seeded by the level
 // number, so the result never changes). Among the first `choices` clearable ones it keeps the
 // one that opens with two free pairs or more and keeps the most moves whatever the power-up
-// draws take (movesafterpowerdraws), then the one with the most free pairs (four free pairs
-// and a move kept are enough); the plain order when none can be cleared.
+// draws take (movesafterpowerdraws), then the one least often left short by them (drawrisk),
+// then the one with the most free pairs (four free pairs and a move kept are enough); the
+// plain order when none can be cleared.
 Arranged arrangeforclearing(const std::vector<Tile>& tiles, int level, int attempts = 4000, long budget = 100000,
                            int choices = 20);
 
