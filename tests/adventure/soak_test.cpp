@@ -190,7 +190,10 @@ Segment runsegment(const std::string& datahome, unsigned seed, int frames, int b
       itimerval budget{};
       budget.it_value.tv_sec = budgetms / 1000;
       budget.it_value.tv_usec = (budgetms % 1000) * 1000;
-      setitimer(ITIMER_REAL, &budget, nullptr);
+      // Start-up loads the fonts and the first pictures: it gets a minute, not a frame's budget.
+      itimerval startup{};
+      startup.it_value.tv_sec = std::max(60, budgetms / 1000);
+      setitimer(ITIMER_REAL, &startup, nullptr);
       // Drawing changes no pixels unless asked: the game's own indexing runs all the same, at a
       // fraction of the time. Some starts run on a slow machine, where pop-ups open at once and
       // effects end early.
@@ -298,10 +301,10 @@ TEST(Soak, RandomInputOverEveryScreenKeepsTheGameInItsBounds) {
 
 TEST(Soak, AFrameOverItsBudgetIsReportedAsAHang) {
   qmh::Session session;
-  Segment s = runsegment(session.dir() + "/data", 5, 400, 300, [] {
-    qmh::at(120, [] {
+  Segment s = runsegment(session.dir() + "/data", 5, 400, 2000, [] {
+    qmh::at(40, [] {
       for (;;) pause();  // a frame that never ends
     });
   });
-  EXPECT_EQ(s.fault.rfind("hang: frame 120 on screen ", 0), 0u) << s.fault;
+  EXPECT_EQ(s.fault.rfind("hang: frame 40 on screen ", 0), 0u) << s.fault;
 }
