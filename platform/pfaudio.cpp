@@ -1,4 +1,5 @@
-// Audio: sounds decoded whole at load (Ogg Vorbis, WAV) and played on SDL_mixer channels.
+// Audio: sounds decoded whole at load (Ogg Vorbis, WAV) and played on SDL_mixer channels; long
+// Ogg Vorbis sounds (the music) are kept compressed and decoded as they play (pfstream.cpp).
 // Channel handles carry a generation, so a handle kept after its sound ended never reaches the
 // sound that plays on that mixer channel next. Without a device the layer runs silent: channels
 // still exist and end after their sound's length, measured on the platform clock.
@@ -8,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/pf.h"
@@ -26,7 +28,11 @@ struct SoundRec {
   bool loop = false;
   std::vector<int16_t> pcm;  // stereo at 44100 Hz
   Mix_Chunk* chunk = nullptr;
+  std::shared_ptr<const std::string> ogg;  // a sound played as a stream: its file
+  std::string packed;                      // an Ogg effect not played yet: its file
+  int64_t frames = 0;                      // length at 44100 Hz
 };
+constexpr int64_t streamfrom = 10 * rate;  // Ogg sounds longer than this are streamed
 std::vector<SoundRec> sounds(1);
 constexpr uint16_t lastgen = 0x7FFF;  // the highest use count that keeps a handle positive
 
@@ -39,6 +45,7 @@ struct Voice {
   int64_t pos = 0;  // frames played, silent mode
   uint64_t serial = 0;
   bool loop = false;
+  int stream = 0;  // the stream playing it, for a streamed sound on a device
 };
 Voice voice[voices];
 uint64_t serials = 0;
@@ -65,13 +72,27 @@ void ensureaudio() {
     return;
   }
   Mix_AllocateChannels(voices);
+  detail::streamhook();
   device = true;
 }
 
 void refresh(int i) {
   Voice& v = voice[i];
-  if (device && (v.state == vplaying || v.state == vpaused) && !Mix_Playing(i)) v.state = vfree;
+  if (!device || (v.state != vplaying && v.state != vpaused)) return;
+  if (v.stream ? detail::streamplaying(v.stream) : Mix_Playing(i)) return;
+  if (v.stream) detail::streamstop(v.stream);
+  v.stream = 0;
+  v.state = vfree;
 }
+
+void halt(int i) {
+  Voice& v = voice[i];
+  if (v.stream) detail::streamstop(v.stream);
+  v.stream = 0;
+  if (device) Mix_HaltChannel(i);
+}
+
+void settle(struct SoundRec& r);
 
 Voice* channel(Channel c) {
   int i = (c & 0xFF) - 1;
@@ -82,6 +103,7 @@ Voice* channel(Channel c) {
 }
 
 void record(int op, Channel c, const Voice& v) {
+  if (!manual) return;  // the log is for tests; the game would only pile it up
   const SoundRec* s = sound(v.sound);
   events.push_back({test::pollcount(), op, s ? s->file : std::string(), v.volume, v.pan, c});
 }
@@ -94,15 +116,35 @@ int mixvolume(float v) {
 }
 
 // Balance: only the far side is turned down.
+void panning(float p, Uint8& l, Uint8& r) {
+  l = Uint8(std::lround(std::min(1.0f, 1.0f - p) * 255));
+  r = Uint8(std::lround(std::min(1.0f, 1.0f + p) * 255));
+}
 void applypan(int i, float p) {
-  float l = std::min(1.0f, 1.0f - p), r = std::min(1.0f, 1.0f + p);
-  Mix_SetPanning(i, Uint8(std::lround(l * 255)), Uint8(std::lround(r * 255)));
+  Uint8 l, r;
+  panning(p, l, r);
+  Mix_SetPanning(i, l, r);
+}
+// A stream's gains for each side, by the same volume law and balance as a channel's.
+void streamgains(const Voice& v) {
+  Uint8 l, r;
+  panning(v.pan, l, r);
+  float g = float(mixvolume(v.volume)) / MIX_MAX_VOLUME;
+  detail::streamgains(v.stream, g * l / 255, g * r / 255);
 }
 
 void startmix(int i) {
   Voice& v = voice[i];
   SoundRec* s = sound(v.sound);
-  if (!device || !s || !s->chunk) return;
+  if (!device || !s) return;
+  if (s->ogg) {
+    Uint8 l, r;
+    panning(v.pan, l, r);
+    float g = float(mixvolume(v.volume)) / MIX_MAX_VOLUME;
+    v.stream = detail::streamstart(s->ogg, v.loop, g * l / 255, g * r / 255);
+    return;
+  }
+  if (!s->chunk) return;
   Mix_Volume(i, mixvolume(v.volume));
   applypan(i, v.pan);
   Mix_PlayChannel(i, s->chunk, v.loop ? -1 : 0);
@@ -112,6 +154,7 @@ Channel newchannel(Sound s, bool paused) {
   ensureaudio();
   SoundRec* r = sound(s);
   if (!r) return 0;
+  settle(*r);
   int pick = -1;
   for (int i = 0; i < voices && pick < 0; ++i) {
     refresh(i);
@@ -121,7 +164,7 @@ Channel newchannel(Sound s, bool paused) {
     for (int i = 0; i < voices; ++i)
       if (!voice[i].loop && (pick < 0 || voice[i].serial < voice[pick].serial)) pick = i;
     if (pick < 0) return 0;
-    if (device) Mix_HaltChannel(pick);
+    halt(pick);
   }
   Voice& v = voice[pick];
   uint32_t gen = v.gen + 1 > 0x7FFFFF ? 1 : v.gen + 1;
@@ -216,9 +259,44 @@ bool decodewav(const std::string& bytes, std::vector<int16_t>& out) {
   return ok && !out.empty();
 }
 
+// The length of an Ogg Vorbis file from its last page's sample count and its first header's
+// rate, without decoding anything; 0 when the file does not say.
+int64_t oggestimate(const std::string& b) {
+  if (b.size() < 58 || b.compare(28, 7, "\x01vorbis", 7) != 0) return 0;
+  uint32_t hz = uint8_t(b[40]) | uint8_t(b[41]) << 8 | uint8_t(b[42]) << 16 | uint32_t(uint8_t(b[43])) << 24;
+  size_t at = b.rfind("OggS");
+  if (hz == 0 || at == std::string::npos || at + 14 > b.size()) return 0;
+  uint64_t granule = 0;
+  for (int i = 7; i >= 0; --i) granule = granule << 8 | uint8_t(b[at + 6 + i]);
+  if (granule > (uint64_t(1) << 40)) return 0;
+  return int64_t(granule * rate / hz);
+}
+
+// Is it an Ogg Vorbis file at all? Its headers are read, its sound is not decoded.
+bool oggvalid(const std::string& bytes) {
+  MemFile m{&bytes, 0};
+  OggVorbis_File vf;
+  ov_callbacks cb{memread, memseek, nullptr, memtell};
+  if (ov_test_callbacks(&m, &vf, nullptr, 0, cb) != 0) return false;
+  ov_clear(&vf);
+  return true;
+}
+
+// An effect is decoded the first time it plays: loading all of them stays quick, and one that
+// never plays stays small.
+void settle(SoundRec& r) {
+  if (r.packed.empty()) return;
+  std::string packed = std::move(r.packed);
+  r.packed = std::string();
+  if (!decodeogg(packed, r.pcm)) r.pcm.clear();
+  r.frames = int64_t(r.pcm.size() / 2);
+  if (device && !r.pcm.empty())
+    r.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(r.pcm.data()), Uint32(r.pcm.size() * 2));
+}
+
 void stopvoice(int i, Channel c, bool logit) {
   Voice& v = voice[i];
-  if (device) Mix_HaltChannel(i);
+  halt(i);
   v.state = vfree;
   if (logit) record(test::soundstop, c, v);
 }
@@ -234,7 +312,7 @@ void audioupdate() {
   for (Voice& v : voice) {
     if (v.state != vplaying) continue;
     SoundRec* s = sound(v.sound);
-    int64_t len = s ? int64_t(s->pcm.size() / 2) : 0;
+    int64_t len = s ? s->frames : 0;
     v.pos += frames;
     if (len <= 0 || (!v.loop && v.pos >= len)) v.state = vfree;
     else if (v.loop) v.pos %= len;
@@ -244,6 +322,8 @@ void audioupdate() {
 void audioevent(const SDL_Event& e) {
   if (e.type == SDL_AUDIODEVICEREMOVED && device && !e.adevice.iscapture) {
     // The device went away: go on silently, every channel keeping its state.
+    detail::streamstopall();
+    for (Voice& v : voice) v.stream = 0;
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
     device = false;
@@ -253,6 +333,9 @@ void audioevent(const SDL_Event& e) {
 
 void audioclose() {
   if (device) {
+    detail::streamstopall();
+    for (Voice& v : voice) v.stream = 0;
+    Mix_HookMusic(nullptr, nullptr);
     Mix_HaltChannel(-1);
     for (SoundRec& s : sounds)
       if (s.chunk) {
@@ -272,13 +355,25 @@ Sound loadsound(const std::string& path, bool loop) {
   std::string bytes = detail::readwhole(path, ok);
   if (!ok || bytes.size() < 12) return 0;
   SoundRec rec;
-  if (bytes.compare(0, 4, "OggS") == 0) ok = decodeogg(bytes, rec.pcm);
-  else if (bytes.compare(0, 4, "RIFF") == 0) ok = decodewav(bytes, rec.pcm);
-  else ok = false;
-  if (!ok) return 0;
+  bool isogg = bytes.compare(0, 4, "OggS") == 0;
+  int64_t estimate = isogg ? oggestimate(bytes) : bytes.compare(0, 4, "RIFF") == 0 ? detail::streamlength(bytes) : 0;
+  int64_t streamed = estimate > streamfrom ? detail::streamlength(bytes) : 0;
+  if (streamed > streamfrom) {
+    rec.frames = streamed;
+    rec.ogg = std::make_shared<const std::string>(std::move(bytes));
+  } else if (isogg && estimate > 0 && oggvalid(bytes)) {
+    rec.frames = estimate;
+    rec.packed = std::move(bytes);
+  } else {
+    if (bytes.compare(0, 4, "OggS") == 0) ok = decodeogg(bytes, rec.pcm);
+    else if (bytes.compare(0, 4, "RIFF") == 0) ok = decodewav(bytes, rec.pcm);
+    else ok = false;
+    if (!ok) return 0;
+    rec.frames = int64_t(rec.pcm.size() / 2);
+  }
   rec.file = path;
   rec.loop = loop;
-  if (device) {
+  if (device && !rec.ogg && rec.packed.empty()) {
     rec.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(rec.pcm.data()), Uint32(rec.pcm.size() * 2));
     if (!rec.chunk) return 0;
   }
@@ -316,7 +411,8 @@ Channel cuesound(Sound s) { return newchannel(s, true); }
 void pausechannel(Channel c) {
   Voice* v = channel(c);
   if (!v || v->state != vplaying) return;
-  if (device) Mix_Pause(int(v - voice));
+  if (v->stream) detail::streampause(v->stream, true);
+  else if (device) Mix_Pause(int(v - voice));
   v->state = vpaused;
   record(test::soundpause, c, *v);
 }
@@ -326,6 +422,7 @@ void resumechannel(Channel c) {
   if (!v || (v->state != vpaused && v->state != vcued)) return;
   int i = int(v - voice);
   if (v->state == vcued) startmix(i);
+  else if (v->stream) detail::streampause(v->stream, false);
   else if (device) Mix_Resume(i);
   v->state = vplaying;
   record(test::soundresume, c, *v);
@@ -362,7 +459,8 @@ void channelvolume(Channel c, float vol) {
   vol = vol > 1 ? 1 : vol > 0 ? vol : 0;
   if (vol == v->volume) return;
   v->volume = vol;
-  if (device) Mix_Volume(int(v - voice), mixvolume(vol));
+  if (v->stream) streamgains(*v);
+  else if (device) Mix_Volume(int(v - voice), mixvolume(vol));
   logsetting(test::soundvolume, c, *v);
 }
 
@@ -372,13 +470,39 @@ void channelpan(Channel c, float p) {
   p = p > 1 ? 1 : p > -1 ? p : -1;
   if (p == v->pan) return;
   v->pan = p;
-  if (device) applypan(int(v - voice), p);
+  if (v->stream) streamgains(*v);
+  else if (device) applypan(int(v - voice), p);
   logsetting(test::soundpan, c, *v);
 }
 
 namespace test {
+int64_t channelmixed(Channel c) {
+  Voice* v = channel(c);
+  return v && v->stream ? detail::streamplayed(v->stream) : -1;
+}
+
+size_t soundmemory(Sound s) {
+  const SoundRec* r = sound(s);
+  return !r ? 0 : r->ogg ? r->ogg->size() : !r->packed.empty() ? r->packed.size() : r->pcm.size() * sizeof(int16_t);
+}
+
+bool decodesound(const std::string& path, bool streamed, int frames, std::vector<int16_t>& out) {
+  out.clear();
+  bool ok;
+  std::string bytes = detail::readwhole(path, ok);
+  bool ogg = ok && bytes.compare(0, 4, "OggS") == 0, wav = ok && bytes.compare(0, 4, "RIFF") == 0;
+  if (!ogg && !wav) return false;
+  if (streamed) return detail::streamdecode(std::make_shared<const std::string>(std::move(bytes)), true, frames, out);
+  std::vector<int16_t> pcm;
+  if (!(ogg ? decodeogg(bytes, pcm) : decodewav(bytes, pcm))) return false;
+  while (out.size() < size_t(frames) * 2)
+    out.insert(out.end(), pcm.begin(), pcm.begin() + std::min(pcm.size(), size_t(frames) * 2 - out.size()));
+  return true;
+}
+
 void setaudiomanual(bool on) {
   if (on && device) detail::audioclose();
+  if (!on && manual) tried = false;  // the next sound tries a device again
   manual = on;
 }
 const std::vector<SoundEvent>& soundlog() { return events; }

@@ -28,6 +28,34 @@ namespace {
 constexpr int canvasw = 1024, canvash = 768;
 constexpr uint64_t maxpixels = 4096 * 4096;  // a picture larger than this is taken for a damaged file
 std::vector<uint32_t> canvas(size_t(canvasw) * canvash, 0xFF000000u);  // ARGB
+// Per row, the columns drawn on since the last clear; everything outside them is black. A clear
+// then blackens only these, and a present compares only these.
+int16_t drawnlo[canvash], drawnhi[canvash];
+// Every draw that reaches the canvas since the last clear, folded into one number: the same
+// number at two presents means the same picture, and the present need not compare it.
+uint64_t signature = 0;
+bool signedframe = false;  // the canvas was cleared since the last present
+uint64_t lastsignature = 0;
+bool lastknown = false;    // the last present's picture was drawn from a clear and has a signature
+
+inline void sign(uint64_t v) { signature = (signature ^ v) * 0x100000001B3ull + (signature >> 29); }
+inline uint64_t bits(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, 4);
+  return u;
+}
+void signdraw(Image img, const struct ImageRec& r, int frame, float x, float y);
+
+void drawn(int x0, int y0, int x1, int y1) {
+  for (int y = y0; y < y1; ++y) {
+    if (drawnhi[y] <= drawnlo[y]) {
+      drawnlo[y] = int16_t(x0), drawnhi[y] = int16_t(x1);
+      continue;
+    }
+    if (x0 < drawnlo[y]) drawnlo[y] = int16_t(x0);
+    if (x1 > drawnhi[y]) drawnhi[y] = int16_t(x1);
+  }
+}
 
 struct ImageRec {
   bool used = false;
@@ -36,9 +64,9 @@ struct ImageRec {
   int count = 0;             // cells
   int cols = 1;              // cells per row of the packed picture
   int packw = 0, packh = 0;  // the packed picture: cells side by side with 1-pixel gaps
-  std::vector<uint8_t> rgba;   // while loading
-  std::vector<uint32_t> px;    // the packed picture, ARGB
-  std::vector<uint8_t> solid;  // alpha >= 128, per pixel of the packed picture
+  std::vector<uint32_t> rgba;  // while loading: R, G, B, A bytes in memory order
+  std::vector<uint32_t> px;    // the packed picture, ARGB; alpha >= 128 (the top bit) is solid
+  std::vector<uint8_t> rgb;    // instead of px for a large picture without a transparent pixel
   float hx = 0, hy = 0;
   bool filter = true;
 };
@@ -55,6 +83,31 @@ struct State {
   int mr = 0, mg = 0, mb = 0;
   bool autocentre = false;
 } st;
+
+// Draws are recorded and put on the canvas when it is needed: at the present, or when anything
+// reads the pixels or changes an image under a draw. A frame made of exactly the draws of the
+// last one is never put on the canvas at all, which still shows it.
+struct Area {  // a part of the canvas, [x0, x1) x [y0, y1)
+  int x0 = 0, y0 = 0, x1 = canvasw, y1 = canvash;
+};
+struct Draw {
+  Image image;  // a handle, not the record: loading more images may move the records
+  int frame;
+  float x, y, hx, hy;
+  State state;
+  Area area;  // every pixel it may touch
+};
+// The draws since the last clear; the first `done` of them are on the canvas already.
+std::vector<Draw> pending;
+size_t done = 0;
+std::vector<Draw> shownlist;  // the draws of the picture the canvas holds after the last present
+std::vector<Area> damage;     // what the last present redrew, when it redrew only that
+bool damaged = false;
+bool partialredraws = true;   // tests switch the partial redraws off to compare
+int partials = 0;
+bool pendingclear = false;  // a clear not yet done on the pixels
+bool flushedframe = false;  // pixels were touched since the last present
+void flush();
 
 ImageRec* image(Image h) {
   int idx = h & 0xFFFF;
@@ -118,20 +171,22 @@ bool decodejpeg(const unsigned char* data, size_t size, int* w, int* h, unsigned
 }
 
 // The picture of a file as RGBA; alpha tells whether the file itself has transparency.
-bool decode(const std::string& path, int& w, int& h, std::vector<uint8_t>& rgba, bool& hasalpha) {
+bool decode(const std::string& path, int& w, int& h, std::vector<uint32_t>& rgba, bool& hasalpha) {
   bool ok;
   std::string bytes = detail::readwhole(path, ok);
   if (!ok || bytes.size() < 4) return false;
   if (bytes.compare(0, 4, "\x89PNG", 4) == 0) {
     std::string px;
     if (!detail::decodepng(bytes, w, h, px, hasalpha)) return false;
-    rgba.assign(px.begin(), px.end());
+    rgba.resize(size_t(w) * h);
+    std::memcpy(rgba.data(), px.data(), rgba.size() * 4);
     return true;
   }
   if (uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xD8) {
     unsigned char* px = nullptr;
     if (!decodejpeg(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &w, &h, &px)) return false;
-    rgba.assign(px, px + size_t(w) * h * 4);
+    rgba.resize(size_t(w) * h);
+    std::memcpy(rgba.data(), px, rgba.size() * 4);
     std::free(px);
     hasalpha = false;
     return true;
@@ -140,9 +195,10 @@ bool decode(const std::string& path, int& w, int& h, std::vector<uint8_t>& rgba,
 }
 
 // Transparent pixels take the colour of an opaque neighbour, so smooth scaling does not pull the
-// mask colour into the edges.
-void bleed(std::vector<uint8_t>& px, int w, int h) {
-  std::vector<uint8_t> src = px;
+// mask colour into the edges. Only fully opaque pixels are read and they never change, so the
+// picture is worked on in place.
+void bleed(uint8_t* px, int w, int h) {
+  const uint8_t* src = px;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       uint8_t* p = &px[(size_t(y) * w + x) * 4];
@@ -172,15 +228,23 @@ Image store(ImageRec&& rec) {
   uint16_t gen = uint16_t(images[idx].gen + 1);
   rec.gen = gen;
   rec.used = true;
-  size_t n = rec.rgba.size() / 4;
-  rec.solid.resize(n);
-  rec.px.resize(n);
-  for (size_t i = 0; i < n; ++i) {
-    const uint8_t* q = &rec.rgba[i * 4];
-    rec.solid[i] = q[3] >= 128;
-    rec.px[i] = (uint32_t(q[3]) << 24) | (uint32_t(q[0]) << 16) | (uint32_t(q[1]) << 8) | q[2];
+  // The picture becomes ARGB where it lies: one copy of it at a time, also while loading.
+  for (uint32_t& v : rec.rgba) {
+    const uint8_t* q = reinterpret_cast<const uint8_t*>(&v);
+    v = (uint32_t(q[3]) << 24) | (uint32_t(q[0]) << 16) | (uint32_t(q[1]) << 8) | q[2];
   }
-  rec.rgba = std::vector<uint8_t>();
+  rec.px = std::move(rec.rgba);
+  rec.rgba = std::vector<uint32_t>();
+  // Backgrounds and story pages are opaque: three bytes a pixel draw them just as well.
+  if (rec.count == 1 && rec.px.size() >= 65536 &&
+      std::all_of(rec.px.begin(), rec.px.end(), [](uint32_t v) { return v >= 0xFF000000u; })) {
+    rec.rgb.resize(rec.px.size() * 3);
+    for (size_t i = 0; i < rec.px.size(); ++i) {
+      uint32_t v = rec.px[i];
+      rec.rgb[i * 3] = uint8_t(v >> 16), rec.rgb[i * 3 + 1] = uint8_t(v >> 8), rec.rgb[i * 3 + 2] = uint8_t(v);
+    }
+    rec.px = std::vector<uint32_t>();
+  }
   if (st.autocentre) {
     rec.hx = float(rec.cellw / 2);
     rec.hy = float(rec.cellh / 2);
@@ -192,12 +256,14 @@ Image store(ImageRec&& rec) {
 // Loads, applies the mask colour and cuts cells; count 0 means the whole picture as one cell.
 Image load(const std::string& path, int cellw, int cellh, int first, int count, int flags) {
   int w = 0, h = 0;
-  std::vector<uint8_t> px;
+  std::vector<uint32_t> picture;
   bool hasalpha = false;
-  if (!decode(path, w, h, px, hasalpha)) return 0;
+  if (!decode(path, w, h, picture, hasalpha)) return 0;
+  uint8_t* px = reinterpret_cast<uint8_t*>(picture.data());
+  const size_t bytes = picture.size() * 4;
   if (!hasalpha) {
     bool mask = flags & imgmask;
-    for (size_t i = 0; i < px.size(); i += 4) {
+    for (size_t i = 0; i < bytes; i += 4) {
       bool key = mask && px[i] == st.mr && px[i + 1] == st.mg && px[i + 2] == st.mb;
       px[i + 3] = key ? 0 : 255;
     }
@@ -209,7 +275,7 @@ Image load(const std::string& path, int cellw, int cellh, int first, int count, 
     rec.cellw = rec.packw = w;
     rec.cellh = rec.packh = h;
     rec.count = 1;
-    rec.rgba = std::move(px);
+    rec.rgba = std::move(picture);
     return store(std::move(rec));
   }
   if (cellw <= 0 || cellh <= 0 || first < 0 || count < 0) return 0;
@@ -225,16 +291,29 @@ Image load(const std::string& path, int cellw, int cellh, int first, int count, 
   int packrows = (count + rec.cols - 1) / rec.cols;
   rec.packw = rec.cols * (cellw + 1) + 1;
   rec.packh = packrows * (cellh + 1) + 1;
-  rec.rgba.assign(size_t(rec.packw) * rec.packh * 4, 0);
+  rec.rgba.assign(size_t(rec.packw) * rec.packh, 0);
   for (int j = 0; j < count; ++j) {
     int sc = first + j;
     int sx = (sc % perrow) * cellw, sy = (sc / perrow) * cellh;
     int dx = 1 + (j % rec.cols) * (cellw + 1), dy = 1 + (j / rec.cols) * (cellh + 1);
     for (int y = 0; y < cellh; ++y)
-      std::memcpy(&rec.rgba[(size_t(dy + y) * rec.packw + dx) * 4], &px[(size_t(sy + y) * w + sx) * 4],
+      std::memcpy(&rec.rgba[size_t(dy + y) * rec.packw + dx], &px[(size_t(sy + y) * w + sx) * 4],
                   size_t(cellw) * 4);
   }
+  picture = std::vector<uint32_t>();
   return store(std::move(rec));
+}
+
+void signdraw(Image img, const ImageRec& r, int frame, float x, float y) {
+  sign(uint64_t(uint32_t(img)) << 32 | uint32_t(frame));
+  sign(bits(x) << 32 | bits(y));
+  sign(bits(r.hx) << 32 | bits(r.hy));
+  sign(uint64_t(st.blend) << 32 | bits(st.alpha));
+  sign(uint64_t(uint32_t(st.r)) << 32 | uint32_t(st.g));
+  sign(uint64_t(uint32_t(st.b)) << 32 | bits(st.rot));
+  sign(bits(st.sx) << 32 | bits(st.sy));
+  sign(uint64_t(uint16_t(st.cx0)) << 48 | uint64_t(uint16_t(st.cy0)) << 32 | uint64_t(uint16_t(st.cx1)) << 16 |
+       uint16_t(st.cy1));
 }
 
 void cellorigin(const ImageRec& r, int frame, int& x, int& y) {
@@ -244,6 +323,27 @@ void cellorigin(const ImageRec& r, int frame, int& x, int& y) {
   }
   x = 1 + (frame % r.cols) * (r.cellw + 1);
   y = 1 + (frame / r.cols) * (r.cellh + 1);
+}
+
+// n pixels of the packed picture from (x, y) as ARGB: in place, or unpacked into buf.
+const uint32_t* pixelrow(const ImageRec& r, int x, int y, int n, std::vector<uint32_t>& buf) {
+  size_t at = size_t(y) * r.packw + size_t(x);
+  if (r.rgb.empty()) return &r.px[at];
+  if (buf.size() < size_t(n)) buf.resize(size_t(n));
+  const uint8_t* q = &r.rgb[at * 3];
+  for (int i = 0; i < n; ++i, q += 3) buf[i] = 0xFF000000u | uint32_t(q[0]) << 16 | uint32_t(q[1]) << 8 | q[2];
+  return buf.data();
+}
+
+// Scaled and rotated draws sample anywhere in the picture: an opaque one gets its four bytes a
+// pixel back, for good.
+void unpack(ImageRec& r) {
+  if (r.rgb.empty()) return;
+  std::vector<uint32_t> buf;
+  r.px.resize(r.rgb.size() / 3);
+  const uint32_t* row = pixelrow(r, 0, 0, int(r.px.size()), buf);
+  std::copy(row, row + r.px.size(), r.px.begin());
+  r.rgb = std::vector<uint8_t>();
 }
 
 // Placement of an image cell under the current scale and rotation.
@@ -258,7 +358,7 @@ struct Placement {
     double v = (-dx * s + dy * c) / sy + hy;
     if (u < 0 || v < 0 || u >= r->cellw || v >= r->cellh) return false;
     int iu = int(u), iv = int(v);
-    return r->solid[size_t(oy + iv) * r->packw + ox + iu] != 0;
+    return !r->rgb.empty() || (r->px[size_t(oy + iv) * r->packw + ox + iu] >> 31) != 0;
   }
   void bounds(double& x0, double& y0, double& x1, double& y1) const {
     x0 = y0 = 1e30;
@@ -451,7 +551,11 @@ struct PickNearest {
 
 // Scaled, mirrored or rotated: every canvas pixel centre inside the placed cell is mapped back
 // into the cell (nearest pixel, or a smooth blend of four for filtered images).
-void transformed(const Paint& p, const ImageRec& r, int ox, int oy, float x, float y) {
+// The part of the canvas a redraw may touch: every pixel inside it comes out exactly as in a
+// draw of the whole, since each row and pixel is worked out from the draw's own placement.
+using Box = Area;
+
+void transformed(const Paint& p, const ImageRec& r, int ox, int oy, float x, float y, const Box& lim) {
   double rad = double(st.rot) * M_PI / 180.0, c = std::cos(rad), s = std::sin(rad);
   double sx = st.sx, sy = st.sy, hx = r.hx, hy = r.hy;
   Placement pl{&r, ox, oy, x, y, hx, hy, sx, sy, c, s};
@@ -460,13 +564,16 @@ void transformed(const Paint& p, const ImageRec& r, int ox, int oy, float x, flo
   int x0 = int(std::max<double>(st.cx0, std::floor(bx0))), y0 = int(std::max<double>(st.cy0, std::floor(by0)));
   int x1 = int(std::min<double>(st.cx1, std::ceil(bx1))), y1 = int(std::min<double>(st.cy1, std::ceil(by1)));
   if (x0 >= x1 || y0 >= y1) return;
+  int ry0 = std::max(y0, lim.y0), ry1 = std::min(y1, lim.y1), rx0 = std::max(x0, lim.x0), rx1 = std::min(x1, lim.x1);
+  if (rx0 >= rx1 || ry0 >= ry1) return;
+  drawn(rx0, ry0, rx1, ry1);
   // u = (dx c + dy s) / sx + hx, v = (-dx s + dy c) / sy + hy, dx and dy from the draw position.
   double dudx = c / sx, dudy = s / sx, dvdx = -s / sy, dvdy = c / sy;
   const int w = r.cellw, h = r.cellh;
   constexpr double one = 65536.0;
   const int64_t fdu = int64_t(std::llround(dudx * one)), fdv = int64_t(std::llround(dvdx * one));
   SpanFn fn = r.filter ? choose<PickSmooth, SpanFn>(p) : choose<PickNearest, SpanFn>(p);
-  for (int yy = y0; yy < y1; ++yy) {
+  for (int yy = ry0; yy < ry1; ++yy) {
     double dy = yy + 0.5 - y;
     double dx = x0 + 0.5 - x;
     double u0 = dx * dudx + dy * dudy + hx, v0 = dx * dvdx + dy * dvdy + hy;
@@ -487,12 +594,187 @@ void transformed(const Paint& p, const ImageRec& r, int ox, int oy, float x, flo
     if (hi <= lo) continue;
     int i0 = int(lo), i1 = int(hi);
     int64_t fu = int64_t(std::llround((u0 + i0 * dudx) * one)), fv = int64_t(std::llround((v0 + i0 * dvdx) * one));
-    fn(p, r, ox, oy, Span{&canvas[size_t(yy) * canvasw + x0 + i0], i1 - i0, fu, fv, fdu, fdv});
+    // Inside the redrawn part only: stepped on from the row's own start, as a whole draw steps.
+    int a = std::max(i0, rx0 - x0), b = std::min(i1, rx1 - x0);
+    if (a >= b) continue;
+    fu += int64_t(a - i0) * fdu, fv += int64_t(a - i0) * fdv;
+    fn(p, r, ox, oy, Span{&canvas[size_t(yy) * canvasw + x0 + a], b - a, fu, fv, fdu, fdv});
   }
+}
+
+// Every canvas pixel a draw of r at (x, y) with the current state may touch.
+Area footprint(const ImageRec& r, float x, float y) {
+  if (st.sx == 1 && st.sy == 1 && st.rot == 0) {
+    int tx = int(std::ceil(x - r.hx - 0.5f)), ty = int(std::ceil(y - r.hy - 0.5f));
+    return Area{std::max(st.cx0, tx), std::max(st.cy0, ty), std::min(st.cx1, tx + r.cellw), std::min(st.cy1, ty + r.cellh)};
+  }
+  double rad = double(st.rot) * M_PI / 180.0;
+  Placement pl{&r, 0, 0, x, y, r.hx, r.hy, st.sx, st.sy, std::cos(rad), std::sin(rad)};
+  double bx0, by0, bx1, by1;
+  pl.bounds(bx0, by0, bx1, by1);
+  return Area{int(std::max<double>(st.cx0, std::floor(bx0))), int(std::max<double>(st.cy0, std::floor(by0))),
+              int(std::min<double>(st.cx1, std::ceil(bx1))), int(std::min<double>(st.cy1, std::ceil(by1)))};
+}
+
+// One recorded draw onto the canvas, with the drawing state it was made with.
+void rasterize(const Draw& d, const Box& lim = Box()) {
+  ImageRec* r = image(d.image);
+  if (!r) return;
+  static std::vector<uint32_t> rowbuf;
+  int frame = d.frame;
+  float x = d.x, y = d.y;
+  State now = st;
+  st = d.state;
+  Paint p;
+  p.mode = st.blend;
+  p.cr = uint32_t(clamp255(st.r));
+  p.cg = uint32_t(clamp255(st.g));
+  p.cb = uint32_t(clamp255(st.b));
+  p.tint = p.cr != 255 || p.cg != 255 || p.cb != 255;
+  float a = st.alpha > 1 ? 1 : st.alpha;
+  p.am = st.blend == blendalpha || st.blend == blendlight ? uint32_t(clamp255(int(a * 255 + 0.5f))) : 255;
+  int ox, oy;
+  cellorigin(*r, frame, ox, oy);
+  if (st.sx == 1 && st.sy == 1 && st.rot == 0) {
+    // The canvas pixel whose centre lies in a cell pixel takes that pixel, as the overlap test has it.
+    int tx = int(std::ceil(x - r->hx - 0.5f)), ty = int(std::ceil(y - r->hy - 0.5f));
+    int x0 = std::max(st.cx0, tx), y0 = std::max(st.cy0, ty);
+    int x1 = std::min(st.cx1, tx + r->cellw), y1 = std::min(st.cy1, ty + r->cellh);
+    x0 = std::max(x0, lim.x0), y0 = std::max(y0, lim.y0), x1 = std::min(x1, lim.x1), y1 = std::min(y1, lim.y1);
+    if (x0 < x1 && y0 < y1) {
+      drawn(x0, y0, x1, y1);
+      RowFn fn = choose<PickRow, RowFn>(p);
+      for (int yy = y0; yy < y1; ++yy)
+        fn(p, pixelrow(*r, ox + x0 - tx, oy + yy - ty, x1 - x0, rowbuf), &canvas[size_t(yy) * canvasw + x0], x1 - x0);
+    }
+  } else {
+    unpack(*r);
+    transformed(p, *r, ox, oy, x, y, lim);
+  }
+  st = now;
+}
+
+// The pixels catch up with the clear and the draws made since.
+void flush() {
+  if (!pendingclear && pending.empty()) return;
+  if (pendingclear) {
+    for (int y = 0; y < canvash; ++y) {
+      if (drawnhi[y] > drawnlo[y])
+        std::fill(canvas.begin() + y * canvasw + drawnlo[y], canvas.begin() + y * canvasw + drawnhi[y], 0xFF000000u);
+      drawnlo[y] = drawnhi[y] = 0;
+    }
+    pendingclear = false;
+  }
+  for (; done < pending.size(); ++done) rasterize(pending[done]);
+  flushedframe = true;
+}
+
+bool samedraw(const Draw& a, const Draw& b) {
+  const State &s = a.state, &t = b.state;
+  return a.image == b.image && a.frame == b.frame && bits(a.x) == bits(b.x) && bits(a.y) == bits(b.y) &&
+         bits(a.hx) == bits(b.hx) && bits(a.hy) == bits(b.hy) && s.blend == t.blend && bits(s.alpha) == bits(t.alpha) &&
+         s.r == t.r && s.g == t.g && s.b == t.b && bits(s.sx) == bits(t.sx) && bits(s.sy) == bits(t.sy) &&
+         bits(s.rot) == bits(t.rot) && s.cx0 == t.cx0 && s.cy0 == t.cy0 && s.cx1 == t.cx1 && s.cy1 == t.cy1;
+}
+
+// The last picture's draws against this one's, in order: a pixel that none of the draws found
+// only in one of them touches is made by the same draws in the same order, so it stays as it
+// is. Only the squares that such draws touch are drawn again, each from black. False when that
+// would be most of the canvas anyway.
+constexpr int square = 32, squaresx = canvasw / square, squaresy = canvash / square;
+bool redrawchanged() {
+  bool marked[squaresy][squaresx];
+  std::memset(marked, 0, sizeof marked);
+  int count = 0;
+  auto mark = [&](const Draw& d) {
+    const Area& a = d.area;
+    if (a.x0 >= a.x1 || a.y0 >= a.y1) return;
+    for (int ty = a.y0 / square; ty <= (a.y1 - 1) / square; ++ty)
+      for (int tx = a.x0 / square; tx <= (a.x1 - 1) / square; ++tx)
+        if (!marked[ty][tx]) marked[ty][tx] = true, ++count;
+  };
+  const std::vector<Draw>&old = shownlist, &now = pending;
+  size_t i = 0, j = 0;
+  while (i < old.size() || j < now.size()) {
+    if (i < old.size() && j < now.size() && samedraw(old[i], now[j])) {
+      ++i, ++j;
+      continue;
+    }
+    bool synced = false;
+    for (size_t k = 1; k <= 8 && !synced; ++k) {
+      if (i < old.size() && j + k < now.size() && samedraw(old[i], now[j + k])) {
+        for (size_t m = j; m < j + k; ++m) mark(now[m]);  // drawn anew
+        j += k, synced = true;
+      } else if (j < now.size() && i + k < old.size() && samedraw(old[i + k], now[j])) {
+        for (size_t m = i; m < i + k; ++m) mark(old[m]);  // drawn no more
+        i += k, synced = true;
+      }
+    }
+    if (!synced) {
+      if (i < old.size()) mark(old[i++]);
+      if (j < now.size()) mark(now[j++]);
+    }
+    if (count * 10 > squaresx * squaresy * 6) return false;
+  }
+  damage.clear();
+  for (int ty = 0; ty < squaresy; ++ty)
+    for (int tx = 0; tx < squaresx;) {
+      if (!marked[ty][tx]) {
+        ++tx;
+        continue;
+      }
+      int end = tx;
+      while (end < squaresx && marked[ty][end]) ++end;
+      Area r{tx * square, ty * square, end * square, (ty + 1) * square};
+      bool merged = false;
+      for (Area& o : damage)
+        if (o.x0 == r.x0 && o.x1 == r.x1 && o.y1 == r.y0) {
+          o.y1 = r.y1;
+          merged = true;
+          break;
+        }
+      if (!merged) damage.push_back(r);
+      tx = end;
+    }
+  for (const Area& r : damage) {
+    for (int y = r.y0; y < r.y1; ++y) std::fill(&canvas[size_t(y) * canvasw + r.x0], &canvas[size_t(y) * canvasw + r.x1], 0xFF000000u);
+    for (const Draw& d : now)
+      if (d.area.x0 < r.x1 && r.x0 < d.area.x1 && d.area.y0 < r.y1 && r.y0 < d.area.y1) rasterize(d, r);
+  }
+  return true;
 }
 }  // namespace
 
 namespace detail {
+bool finishframe() {
+  bool known = signedframe && !flushedframe && lastknown;
+  bool same = known && signature == lastsignature;
+  damaged = false;
+  if (same) {
+    pending.clear();  // the canvas already holds exactly this picture
+  } else if (known && partialredraws && redrawchanged()) {
+    damaged = true;
+    ++partials;
+  } else {
+    flush();
+  }
+  if (!same) std::swap(shownlist, pending);
+  pending.clear();
+  done = 0;
+  pendingclear = false;
+  lastknown = signedframe;
+  lastsignature = signature;
+  signedframe = flushedframe = false;
+  return !same;
+}
+
+bool redrawn(std::vector<int>& areas) {
+  areas.clear();
+  if (!damaged) return false;
+  for (const Area& a : damage) areas.insert(areas.end(), {a.x0, a.y0, a.x1, a.y1});
+  return true;
+}
+
 bool decodepng(const std::string& bytes, int& w, int& h, std::string& rgba, bool& hasalpha) {
   png_image img;
   std::memset(&img, 0, sizeof img);
@@ -515,7 +797,14 @@ bool decodepng(const std::string& bytes, int& w, int& h, std::string& rgba, bool
   return true;
 }
 
-const uint32_t* canvaspixels() { return canvas.data(); }
+const uint32_t* canvaspixels() {
+  flush();
+  return canvas.data();
+}
+void drawnspans(const int16_t*& lo, const int16_t*& hi) {
+  lo = drawnlo;
+  hi = drawnhi;
+}
 
 void defaultstate() { st = State(); }
 }  // namespace detail
@@ -529,6 +818,7 @@ Image loadstrip(const std::string& path, int cellw, int cellh, int first, int co
 
 void freeimage(Image& img) {
   if (ImageRec* r = image(img)) {
+    flush();
     uint16_t gen = r->gen;
     *r = ImageRec();
     r->gen = gen;
@@ -540,6 +830,7 @@ void autocentre(bool on) { st.autocentre = on; }
 
 void centrehandle(Image img) {
   if (ImageRec* r = image(img)) {
+    flush();
     r->hx = float(r->cellw / 2);
     r->hy = float(r->cellh / 2);
   }
@@ -547,6 +838,7 @@ void centrehandle(Image img) {
 
 void sethandle(Image img, float hx, float hy) {
   if (ImageRec* r = image(img)) {
+    flush();
     r->hx = hx;
     r->hy = hy;
   }
@@ -609,7 +901,13 @@ void setviewport(int x, int y, int w, int h) {
 }
 
 void clear() {
-  if (detail::renderon()) std::fill(canvas.begin(), canvas.end(), 0xFF000000u);
+  detail::statsphase(detail::statscompose);  // a frame's drawing starts with its clear
+  if (!detail::renderon()) return;
+  pending.clear();  // nothing drawn before a clear can show
+  done = 0;
+  pendingclear = true;
+  signature = 0x9E3779B97F4A7C15ull;
+  signedframe = true;
 }
 
 void drawimage(Image img, float x, float y, int frame) {
@@ -620,28 +918,8 @@ void drawimage(Image img, float x, float y, int frame) {
   if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e6f || std::fabs(y) > 1e6f) return;
   if ((st.blend == blendalpha || st.blend == blendlight) && !(st.alpha > 0)) return;
   if (st.cx0 >= st.cx1 || st.cy0 >= st.cy1) return;
-  Paint p;
-  p.mode = st.blend;
-  p.cr = uint32_t(clamp255(st.r));
-  p.cg = uint32_t(clamp255(st.g));
-  p.cb = uint32_t(clamp255(st.b));
-  p.tint = p.cr != 255 || p.cg != 255 || p.cb != 255;
-  float a = st.alpha > 1 ? 1 : st.alpha;
-  p.am = st.blend == blendalpha || st.blend == blendlight ? uint32_t(clamp255(int(a * 255 + 0.5f))) : 255;
-  int ox, oy;
-  cellorigin(*r, frame, ox, oy);
-  if (st.sx == 1 && st.sy == 1 && st.rot == 0) {
-    // The canvas pixel whose centre lies in a cell pixel takes that pixel, as the overlap test has it.
-    int tx = int(std::ceil(x - r->hx - 0.5f)), ty = int(std::ceil(y - r->hy - 0.5f));
-    int x0 = std::max(st.cx0, tx), y0 = std::max(st.cy0, ty);
-    int x1 = std::min(st.cx1, tx + r->cellw), y1 = std::min(st.cy1, ty + r->cellh);
-    if (x0 >= x1 || y0 >= y1) return;
-    RowFn fn = choose<PickRow, RowFn>(p);
-    for (int yy = y0; yy < y1; ++yy)
-      fn(p, &r->px[size_t(oy + yy - ty) * r->packw + size_t(ox + x0 - tx)], &canvas[size_t(yy) * canvasw + x0], x1 - x0);
-    return;
-  }
-  transformed(p, *r, ox, oy, x, y);
+  signdraw(img, *r, frame, x, y);
+  pending.push_back(Draw{img, frame, x, y, r->hx, r->hy, st, footprint(*r, x, y)});
 }
 
 bool overlap(Image a, float ax, float ay, int aframe, Image b, float bx, float by, int bframe) {
@@ -662,11 +940,12 @@ bool overlap(Image a, float ax, float ay, int aframe, Image b, float bx, float b
     if (x0 >= x1 || y0 >= y1) return false;
     // Indexed from each row's first overlapping pixel: a row pointer shifted back by the
     // cell's position would point before the picture.
+    static std::vector<uint32_t> bufa, bufb;
     for (int y = y0; y < y1; ++y) {
-      const uint8_t* pa = ra->solid.data() + (size_t(aoy + y - tay) * ra->packw + size_t(aox + x0 - tax));
-      const uint8_t* pb = rb->solid.data() + (size_t(boy + y - tby) * rb->packw + size_t(box + x0 - tbx));
+      const uint32_t* pa = pixelrow(*ra, aox + x0 - tax, aoy + y - tay, x1 - x0, bufa);
+      const uint32_t* pb = pixelrow(*rb, box + x0 - tbx, boy + y - tby, x1 - x0, bufb);
       for (int x = 0; x < x1 - x0; ++x)
-        if (pa[x] & pb[x]) return true;
+        if (pa[x] & pb[x] & 0x80000000u) return true;
     }
     return false;
   }
@@ -688,6 +967,7 @@ bool overlap(Image a, float ax, float ay, int aframe, Image b, float bx, float b
 
 namespace test {
 bool readcanvas(std::vector<uint8_t>& rgba) {
+  flush();
   rgba.resize(canvas.size() * 4);
   for (size_t i = 0; i < canvas.size(); ++i) {
     uint32_t v = canvas[i];
@@ -697,10 +977,17 @@ bool readcanvas(std::vector<uint8_t>& rgba) {
   return true;
 }
 uint32_t canvaspixel(int x, int y) {
+  flush();
   if (x < 0 || y < 0 || x >= canvasw || y >= canvash) return 0;
   return canvas[size_t(y) * canvasw + x] & 0xFFFFFFu;
 }
 void resetdrawstate() { detail::defaultstate(); }
+void setpartialredraws(bool on) { partialredraws = on; }
+int partialredrawsdone() { return partials; }
+size_t imagememory(Image img) {
+  const ImageRec* r = image(img);
+  return r ? r->px.size() * 4 + r->rgb.size() : 0;
+}
 int liveimages() {
   int n = 0;
   for (const ImageRec& r : images) n += r.used;

@@ -244,8 +244,9 @@ void sendwindow(int what) {
     e.type = SDL_QUIT;
   } else {
     e.type = SDL_WINDOWEVENT;
-    e.window.event = Uint8(what == sendfocuslost ? SDL_WINDOWEVENT_FOCUS_LOST
+    e.window.event = Uint8(what == sendfocuslost    ? SDL_WINDOWEVENT_FOCUS_LOST
                            : what == sendfocusgained ? SDL_WINDOWEVENT_FOCUS_GAINED
+                           : what == sendexposed     ? SDL_WINDOWEVENT_EXPOSED
                                                      : SDL_WINDOWEVENT_CLOSE);
   }
   SDL_PushEvent(&e);

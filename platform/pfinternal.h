@@ -1,8 +1,11 @@
 #pragma once
 // Shared state between the platform's own source files. Never included by game code.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Window;
 union SDL_Event;
@@ -25,14 +28,51 @@ void displayevent(const SDL_Event& e);
 void displayclose();
 void resetpresents();
 
+// present path (pfpresent.cpp)
+// The changed parts of the canvas since the last call, as rectangles on the canvas; the copy of
+// what was shown is brought up to date. all: the whole canvas counts as changed.
+bool changedrects(std::vector<SDL_Rect>& out, bool all, int64_t& pixels);
+void forgetshown();
+// Scales the canvas rectangle src smoothly into dst of a 32-bit XRGB picture; returns the part of
+// the picture that changed.
+SDL_Rect scalecanvas(const SDL_Rect& dst, const SDL_Rect& src, uint32_t* pixels, int pitch);
+// Per-frame cost split, written when QM_FRAMESTATS names a file.
+enum { statscompose = 0, statscompare, statsscale, statspresent, statsphases };
+void statsinit();
+void statswindow();                            // the window is on the screen
+void statsphase(int phase);                    // the phase that starts now
+void statsframe(bool sent, int64_t pixels);    // the frame's present is done
+
 // images (pfimage.cpp)
-const uint32_t* canvaspixels();        // 1024x768 ARGB, rows top to bottom
+const uint32_t* canvaspixels();        // 1024x768 ARGB, rows top to bottom, every draw on it
+// Per canvas row, the columns [lo, hi) drawn on since the last clear; black everywhere else.
+void drawnspans(const int16_t*& lo, const int16_t*& hi);
+// At a present: puts the frame's draws on the canvas, unless they are exactly those of the last
+// present's frame, whose picture the canvas still holds; false then.
+bool finishframe();
+// After finishframe: when it drew only parts of the canvas anew, those parts as x0, y0, x1, y1
+// quadruples (nothing else changed); false when it drew the whole.
+bool redrawn(std::vector<int>& areas);
 void defaultstate();
 
 // audio (pfaudio.cpp)
 void audioupdate();                    // once a frame: silent voices advance with the clock
 void audioevent(const SDL_Event& e);
 void audioclose();
+
+// music streams (pfstream.cpp): long Ogg Vorbis and 16-bit WAV sounds decoded while they play, mixed through
+// SDL_mixer's music hook. Ids are 1..8, 0 is none.
+int64_t streamlength(const std::string& file);  // frames at 44100 Hz of a 16-bit WAV or single-stream Ogg, else 0
+void streamhook();                             // installs the mixing hook once the device is open
+int streamstart(std::shared_ptr<const std::string> ogg, bool loop, float left, float right);
+void streamgains(int id, float left, float right);
+void streampause(int id, bool paused);
+bool streamplaying(int id);                    // false once a title that does not loop has played out
+int64_t streamplayed(int id);                  // frames mixed so far, -1 for no stream
+void streamstop(int id);                       // the mixer no longer touches it when this returns
+void streamstopall();
+// The first frames of a title as the stream decodes them (16-bit stereo at 44100 Hz).
+bool streamdecode(std::shared_ptr<const std::string> ogg, bool loop, int frames, std::vector<int16_t>& out);
 
 // input (pfinput.cpp)
 void inputevent(const SDL_Event& e);

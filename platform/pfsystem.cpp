@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,6 +69,10 @@ std::string envstr(const char* name) {
 
 bool startup() {
   if (started) return true;
+  // Pictures and sounds come and go by the megabyte with every screen. A fixed threshold keeps
+  // each such block in a mapping of its own that goes back to the system when it is freed;
+  // the default one rises with the first large free and leaves later ones in the heap for good.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   std::string base;
   if (char* p = SDL_GetBasePath()) {
     base = p;

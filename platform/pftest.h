@@ -54,22 +54,40 @@ bool readcanvas(std::vector<uint8_t>& rgba);      // 1024x768 RGBA, rows top to 
 uint32_t canvaspixel(int x, int y);               // 0xRRGGBB, 0 outside the canvas
 bool readwindow(std::vector<uint8_t>& rgba, int& w, int& h);  // the scaled window picture
 bool audiodevice();                               // true when a real device is open
+int64_t channelmixed(Channel c);                  // frames a streamed channel has mixed, else -1
+size_t soundmemory(Sound s);                      // bytes a loaded sound holds (PCM, or a streamed file)
+// The first frames of an Ogg Vorbis or WAV file, 16-bit stereo at 44100 Hz, looping: decoded whole and
+// repeated, or as the stream decodes it while it plays.
+bool decodesound(const std::string& path, bool streamed, int frames, std::vector<int16_t>& out);
 int liveimages();                                 // images currently loaded
+size_t imagememory(Image img);                    // bytes its picture takes
+// A present draws again only what differs from the last frame's draws; off, it draws it all.
+void setpartialredraws(bool on);
+int partialredrawsdone();                         // presents that drew only parts anew
 int livechannels();                               // channels not yet ended or stopped
 // The same input as system events, through the system's event queue and the next pollinput().
 void sendkey(int vk, bool down);                  // 8, 9, 13, 27, 32, 112..115 as keyboard keys
 void sendtext(const std::string& utf8);           // text input
 void sendmouse(int x, int y, int button = 0, bool down = false);  // motion, or a button (1, 2)
-enum { sendfocuslost = 1, sendfocusgained, sendclose, sendquit };
+enum { sendfocuslost = 1, sendfocusgained, sendclose, sendquit, sendexposed };
 void sendwindow(int what);
 void nopowerfake();                               // libopen looks for the real library again
 void releaseinstance(const std::string& name);    // drops this process's single-instance lock
 void failwrites(bool on);                         // closefile fails as a full disk would
+// How presents reach the screen. Auto: a graphics card's renderer where the system offers one,
+// else the window surface, scaled by the platform. Setting it closes the display; the next
+// opendisplay() opens it the chosen way (a renderer may be SDL's software one).
+enum { presentauto = 0, presentsurface, presentrenderer };
+void setpresentpath(int how);
+int presentpath();                                // the way in use; presentauto while closed
+int framessent();                                 // presents that sent anything to the screen
+bool readscreen(std::vector<uint8_t>& rgba, int& w, int& h);  // the window as last sent, unchanged
 
 // Input scripts: one event a line, "<frame> <event>", frames rising, '#' starts a comment;
 // events: move <x> <y> (window position), press <b>, release <b> (1 left, 2 right, at the last
-// move), click <x> <y> [<b>] (a move and a press, let go on the next frame), keydown <vk>, keyup <vk>, text <utf-8 to the end of the line>, focuslost, focusgained,
-// close. Each event is sent through the system's queue before the poll of its frame.
+// move), click <x> <y> [<b>] (a move and a press, let go on the next frame), keydown <vk>,
+// keyup <vk>, text <utf-8 to the end of the line>, focuslost, focusgained, close. Each event is
+// sent through the system's queue before the poll of its frame.
 enum { scriptmove = 1, scriptpress, scriptrelease, scriptkeydown, scriptkeyup, scripttext,
        scriptfocuslost, scriptfocusgained, scriptclose };
 struct ScriptEvent {

@@ -3,7 +3,7 @@
 //
 //   #include "harness/harness.h"
 //   TEST(Menu, ClickPlays) {
-//     qmh::Session s;                  // headless platform (dummy video, software renderer, no audio
+//     qmh::Session s;                  // headless platform (dummy video, window surface, no audio
 //                                      // device, virtual clock), display open full screen 1024x768,
 //                                      // fresh temporary HOME, XDG_DATA_HOME, XDG_RUNTIME_DIR
 //     qmh::click(3, 512, 300);         // left press before frame 3's poll, release before frame 4's

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "harness/harness.h"
 
@@ -134,6 +136,96 @@ TEST(Audio, BadFilesAndEmptySlotsPlayNothing) {
   EXPECT_FALSE(pf::channelplaying(c));  // freeing a sound stops it
   EXPECT_EQ(pf::playsound(gone), 0);
   EXPECT_TRUE(qmh::played().size() == 1);
+}
+
+namespace {
+// A stereo title at the mixer's own rate, so the stream passes its samples through unchanged.
+std::string title(const std::string& name, int ms) {
+  std::vector<int16_t> mono = qmh::tone(ms, 44100, 330), stereo;
+  for (int16_t v : mono) stereo.push_back(v), stereo.push_back(int16_t(v / 2));
+  qmh::writeogg(qmh::path(name), stereo, 44100, 2);
+  return qmh::path(name);
+}
+}  // namespace
+
+TEST(Audio, TitlesStreamAndEffectsDecodeWhenFirstPlayed) {
+  qmh::Session session;
+  std::string music = title("music.ogg", 11000), effect = title("effect.ogg", 2000);
+  pf::Sound m = pf::loadsound(music, true), e = pf::loadsound(effect, false);
+  ASSERT_NE(m, 0);
+  ASSERT_NE(e, 0);
+  EXPECT_EQ(pf::test::soundmemory(m), qmh::readfile(music).size());  // kept compressed
+  EXPECT_EQ(pf::test::soundmemory(e), qmh::readfile(effect).size());  // until it first plays,
+  pf::Channel c = pf::playsound(e);
+  EXPECT_EQ(pf::test::soundmemory(e), size_t(2 * 44100 * 2 * 2));     // then decoded whole
+  qmh::run(99);
+  EXPECT_TRUE(pf::channelplaying(c));  // and as long as it is
+  qmh::run(2);
+  EXPECT_FALSE(pf::channelplaying(c));
+
+  // A WAV title streams too.
+  std::vector<int16_t> pcm;
+  for (int i = 0; i < 44100 * 11; ++i) pcm.push_back(int16_t(i * 7)), pcm.push_back(int16_t(-i * 3));
+  qmh::writewav(qmh::path("win.wav"), pcm, 44100, 2);
+  pf::Sound w = pf::loadsound(qmh::path("win.wav"), true);
+  EXPECT_EQ(pf::test::soundmemory(w), qmh::readfile(qmh::path("win.wav")).size());
+
+  // Over the end of each title and into its second round: sample for sample the whole decode.
+  for (const std::string& file : {music, qmh::path("win.wav")}) {
+    std::vector<int16_t> whole, streamed;
+    const int frames = 44100 * 11 + 44100 / 2;
+    ASSERT_TRUE(pf::test::decodesound(file, false, frames, whole)) << file;
+    ASSERT_TRUE(pf::test::decodesound(file, true, frames, streamed)) << file;
+    ASSERT_EQ(whole.size(), size_t(frames) * 2) << file;
+    ASSERT_EQ(streamed.size(), whole.size()) << file;
+    size_t diff = 0;
+    while (diff < whole.size() && whole[diff] == streamed[diff]) ++diff;
+    EXPECT_EQ(diff, whole.size()) << file << ": first difference at frame " << diff / 2;
+  }
+
+  // Without a device a streamed title lasts its length, like any sound.
+  pf::Channel once = pf::playsound(pf::loadsound(music, false));
+  qmh::run(545);
+  EXPECT_TRUE(pf::channelplaying(once));
+  qmh::run(10);
+  EXPECT_FALSE(pf::channelplaying(once));
+}
+
+TEST(Audio, StreamedTitlePlaysPausesAndStopsOnADevice) {
+  qmh::Session session;
+  pf::test::setaudiomanual(false);
+  std::string music = title("music.ogg", 11000);
+  pf::Sound m = pf::loadsound(music, true);
+  if (!pf::test::audiodevice()) {
+    pf::test::setaudiomanual(true);
+    GTEST_SKIP() << "no audio device, not even the dummy one";
+  }
+  pf::Channel c = pf::cuesound(m);
+  pf::channelvolume(c, 0.5f);
+  pf::channelpan(c, -0.4f);
+  pf::resumechannel(c);
+  for (int i = 0; i < 20; ++i) {  // the mixer runs on its own thread meanwhile
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(pf::channelplaying(c));
+  }
+  EXPECT_GT(pf::test::channelmixed(c), 0);  // the mixer really pulls the title
+  pf::pausechannel(c);
+  EXPECT_FALSE(pf::channelplaying(c));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  int64_t held = pf::test::channelmixed(c);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(pf::test::channelmixed(c), held);  // and stops pulling while paused
+  pf::resumechannel(c);
+  EXPECT_TRUE(pf::channelplaying(c));
+  pf::Channel second = pf::playsound(m);  // a second stream of the same title beside it
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(pf::channelplaying(second));
+  pf::stopchannel(c);
+  EXPECT_FALSE(pf::channelplaying(c));
+  pf::freesound(m);  // stops the second stream while the mixer may be in it
+  EXPECT_FALSE(pf::channelplaying(second));
+  EXPECT_EQ(pf::test::livechannels(), 0);
+  pf::test::setaudiomanual(true);
 }
 
 TEST(Audio, HandlesStayPositiveAndNewThroughTheWholeRun) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "harness/harness.h"
 
@@ -355,4 +356,63 @@ TEST(Images, HandlesStayPositiveAndNewThroughTheWholeRun) {
   pf::freeimage(img);
   EXPECT_EQ(pf::imagewidth(img), 0);  // and it can be freed
   pf::freeimage(keep);
+}
+
+// A large picture without a transparent pixel is kept in three bytes a pixel; it must draw and
+// hit exactly as the same picture kept whole does, also scaled and rotated.
+TEST(Images, OpaquePicturesDrawAndHitAsTheWholeOnes) {
+  qmh::Session s;
+  const int w = 320, h = 240;
+  std::vector<uint8_t> rgba(size_t(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) put(rgba, w, x, y, (uint32_t(x * 0x010203 + y * 0x030102) & 0xFFFFFF) | 0x010101);
+  std::vector<uint8_t> holed = rgba;
+  put(holed, w, w - 1, h - 1, 0, 0);  // one clear pixel keeps the picture whole
+  qmh::writepng(qmh::path("opaque.png"), w, h, rgba, false);
+  qmh::writepng(qmh::path("holed.png"), w, h, holed, true);
+  pf::Image opaque = pf::loadimage(qmh::path("opaque.png"));
+  pf::Image whole = pf::loadimage(qmh::path("holed.png"));
+  pf::Image probe = solidimage("probe.png", 3, 3, 0xFFFFFF);
+  EXPECT_EQ(pf::test::imagememory(opaque), size_t(w) * h * 3);
+  EXPECT_EQ(pf::test::imagememory(whole), size_t(w) * h * 4);
+
+  struct Case {
+    const char* what;
+    float sx, sy, rot, alpha;
+    int blend;
+  } cases[] = {
+      {"solid", 1, 1, 0, 1, pf::blendsolid},
+      {"half alpha", 1, 1, 0, 0.5f, pf::blendalpha},
+      {"light", 1, 1, 0, 0.7f, pf::blendlight},
+      {"scaled and rotated", 1.3f, 0.8f, 17, 1, pf::blendalpha},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> a, b;
+    for (pf::Image img : {opaque, whole}) {
+      pf::clear();
+      backdrop();
+      pf::setblend(c.blend);
+      pf::setalpha(c.alpha);
+      pf::setscale(c.sx, c.sy);
+      pf::setrotation(c.rot);
+      pf::drawimage(img, 60.5f, 40.25f);
+      (img == opaque ? a : b) = qmh::canvas();
+      EXPECT_TRUE(pf::overlap(img, 60.5f, 40.25f, 0, probe, 120, 100, 0)) << c.what;
+      EXPECT_FALSE(pf::overlap(img, 60.5f, 40.25f, 0, probe, 40, 20, 0)) << c.what;
+      pf::setscale(1, 1);
+      pf::setrotation(0);
+      pf::setalpha(1);
+      pf::setblend(pf::blendalpha);
+    }
+    // Only where the clear corner pixel lands unscaled may the two differ.
+    for (size_t i = 0; i < a.size(); i += 4) {
+      int x = int(i / 4 % 1024), y = int(i / 4 / 1024);
+      if (x >= 60 + w - 3 && y >= 40 + h - 3) continue;
+      if (std::memcmp(&a[i], &b[i], 4) != 0) {
+        ADD_FAILURE() << c.what << ": differs at " << x << ", " << y;
+        break;
+      }
+    }
+  }
+  EXPECT_EQ(pf::test::imagememory(opaque), size_t(w) * h * 4);  // the rotated draw unpacked it
 }

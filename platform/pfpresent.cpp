@@ -1,0 +1,268 @@
+// What a present sends to the screen: only the parts of the canvas that changed since the last
+// present, found by comparing with a copy of what was shown, and, where the window has no graphics
+// card behind it, the canvas scaled onto the window surface here, smoothly, one changed
+// rectangle at a time. Also the per-frame cost split that the measurement script reads.
+#pragma GCC optimize("O3")
+#include <SDL.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/pf.h"
+#include "platform/pfinternal.h"
+
+namespace pf::detail {
+namespace {
+constexpr int canvasw = 1024, canvash = 768;
+constexpr int tile = 32;  // changes are tracked in squares of this size
+constexpr int tilesx = canvasw / tile, tilesy = canvash / tile;
+std::vector<uint32_t> shown;  // the canvas as last sent to the screen
+int16_t shownlo[canvash], shownhi[canvash];  // its drawn columns per row; black elsewhere
+
+// Smooth scaling tables for one output size: for every output column (row), the two canvas
+// columns (rows) it lies between and the weight of the second, 0..256.
+struct Axis {
+  int size = 0;
+  std::vector<int> lo, hi;
+  std::vector<uint32_t> f;
+  void build(int out, int in) {
+    size = out;
+    lo.assign(out, 0), hi.assign(out, 0), f.assign(out, 0);
+    for (int o = 0; o < out; ++o) {
+      double s = (o + 0.5) * in / out - 0.5;
+      int i = s < 0 ? 0 : int(s);
+      double frac = s < 0 ? 0 : s - i;
+      if (i >= in - 1) i = in - 1, frac = 0;
+      lo[o] = i;
+      hi[o] = std::min(i + 1, in - 1);
+      f[o] = uint32_t(frac * 256 + 0.5);
+      if (f[o] == 256) lo[o] = hi[o], f[o] = 0;
+    }
+  }
+  // The output range [o0, o1) whose samples read any of the canvas range [c0, c1).
+  void reach(int c0, int c1, int& o0, int& o1) const {
+    o0 = int(std::lower_bound(hi.begin(), hi.end(), c0) - hi.begin());
+    o1 = int(std::lower_bound(lo.begin(), lo.end(), c1) - lo.begin());
+  }
+};
+Axis ax, ay;
+
+inline uint32_t lerp(uint32_t a, uint32_t b, uint32_t f) {
+  if (f == 0) return a;
+  uint32_t nf = 256 - f;
+  uint32_t rb = (((a & 0x00FF00FFu) * nf + (b & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
+  uint32_t g = (((a & 0x0000FF00u) * nf + (b & 0x0000FF00u) * f) >> 8) & 0x0000FF00u;
+  return rb | g;
+}
+
+// Frame statistics, on the real clock whatever clock the game runs on.
+struct Phase {
+  double wall = 0, cpu = 0;
+};
+struct Stats {
+  bool on = false;
+  std::string path;
+  int64_t frames = 0, sent = 0, pixels = 0;
+  Phase phase[statsphases];
+  double mark[2] = {0, 0};  // wall and process time at the last mark
+  double firstframe = -1;   // the first present, on the real-time clock (ms since the epoch)
+  double window = -1;       // the window shown
+  double framestart = -1, worst = 0;  // the longest frame from its clear to its present's end
+  double worstever = 0;               // ... since the start
+  int64_t presents = 0, worstat = 0;  // and which frame that was
+  bool started = false;
+} stats;
+int current = -1;
+
+double clockms(clockid_t id) {
+  timespec ts;
+  clock_gettime(id, &ts);
+  return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+void writestats() {
+  std::string tmp = stats.path + ".tmp";
+  FILE* f = std::fopen(tmp.c_str(), "w");
+  if (!f) return;
+  const char* names[statsphases] = {"compose", "compare", "scale", "present"};
+  double n = double(stats.frames ? stats.frames : 1);
+  std::fprintf(f, "frames %lld\nsent %lld\nchanged_pixels_per_frame %.0f\nwindow_epoch_ms %.1f\nfirst_frame_epoch_ms %.1f\n",
+               (long long)stats.frames, (long long)stats.sent, double(stats.pixels) / n, stats.window, stats.firstframe);
+  std::fprintf(f, "worst_frame_ms %.3f\nworst_frame_since_start_ms %.3f\nworst_frame_since_start_at %lld\n", stats.worst,
+               stats.worstever, (long long)stats.worstat);
+  for (int i = 0; i < statsphases; ++i)
+    std::fprintf(f, "%s_wall_ms %.4f\n%s_cpu_ms %.4f\n", names[i], stats.phase[i].wall / n, names[i],
+                 stats.phase[i].cpu / n);
+  std::fclose(f);
+  std::rename(tmp.c_str(), stats.path.c_str());
+}
+}  // namespace
+
+void statsinit() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  stats.path = envstr("QM_FRAMESTATS");
+  stats.on = !stats.path.empty();
+}
+
+void statswindow() {
+  if (stats.on && stats.window < 0) stats.window = clockms(CLOCK_REALTIME);
+}
+
+void statsphase(int phase) {
+  if (!stats.on) return;
+  double w = clockms(CLOCK_MONOTONIC), c = clockms(CLOCK_PROCESS_CPUTIME_ID);
+  if (phase == statscompose) stats.framestart = w;
+  if (current >= 0 && stats.started) {
+    stats.phase[current].wall += w - stats.mark[0];
+    stats.phase[current].cpu += c - stats.mark[1];
+  }
+  stats.mark[0] = w, stats.mark[1] = c;
+  current = phase;
+}
+
+void statsframe(bool sent, int64_t pixels) {
+  if (!stats.on) return;
+  statsphase(-1);
+  if (stats.firstframe < 0) {
+    stats.firstframe = clockms(CLOCK_REALTIME);
+    writestats();  // the time of the first frame is there at once
+  }
+  // The first frames carry the start-up's loading; the split is of the frames after them.
+  if (!stats.started) {
+    stats.started = true;
+    return;
+  }
+  ++stats.frames;
+  if (stats.framestart >= 0) stats.worst = std::max(stats.worst, stats.mark[0] - stats.framestart);
+  ++stats.presents;
+  if (stats.worst > stats.worstever) stats.worstever = stats.worst, stats.worstat = stats.presents + 1;
+  stats.sent += sent;
+  stats.pixels += pixels;
+  // Each block of 250 frames (5 seconds) is written on its own, so the file tells of the screen
+  // showing now and not of the loading before it.
+  if (stats.frames == 250) {
+    writestats();
+    stats.frames = stats.sent = stats.pixels = 0;
+    stats.worst = 0;
+    for (Phase& ph : stats.phase) ph = Phase();
+  }
+}
+
+void forgetshown() { shown.clear(); }
+
+bool changedrects(std::vector<SDL_Rect>& out, bool all, int64_t& pixels) {
+  out.clear();
+  pixels = 0;
+  const uint32_t* cv = canvaspixels();
+  const int16_t *lo, *hi;
+  drawnspans(lo, hi);
+  if (shown.size() != size_t(canvasw) * canvash) {
+    shown.assign(cv, cv + size_t(canvasw) * canvash);
+    all = true;
+  }
+  if (all) {
+    std::memcpy(shown.data(), cv, shown.size() * 4);
+    std::memcpy(shownlo, lo, sizeof shownlo);
+    std::memcpy(shownhi, hi, sizeof shownhi);
+    out.push_back(SDL_Rect{0, 0, canvasw, canvash});
+    pixels = int64_t(canvasw) * canvash;
+    return true;
+  }
+  bool dirty[tilesy][tilesx];
+  std::memset(dirty, 0, sizeof dirty);
+  static std::vector<int> areas;
+  if (redrawn(areas)) {
+    // Only the parts drawn anew can differ.
+    for (size_t k = 0; k + 3 < areas.size(); k += 4) {
+      int x0 = areas[k], y0 = areas[k + 1], x1 = areas[k + 2], y1 = areas[k + 3];
+      for (int y = y0; y < y1; ++y) {
+        const uint32_t* a = cv + size_t(y) * canvasw;
+        uint32_t* b = shown.data() + size_t(y) * canvasw;
+        if (std::memcmp(a + x0, b + x0, size_t(x1 - x0) * 4) == 0) continue;
+        for (int t = x0 / tile; t * tile < x1; ++t)
+          if (!dirty[y / tile][t] && std::memcmp(a + t * tile, b + t * tile, tile * 4) != 0) dirty[y / tile][t] = true;
+        std::memcpy(b + x0, a + x0, size_t(x1 - x0) * 4);
+      }
+    }
+    std::memcpy(shownlo, lo, sizeof shownlo);
+    std::memcpy(shownhi, hi, sizeof shownhi);
+  } else {
+    for (int y = 0; y < canvash; ++y) {
+      // Outside what was drawn now and what was drawn then, both pictures are black.
+      int x0 = canvasw, x1 = 0;
+      if (hi[y] > lo[y]) x0 = lo[y], x1 = hi[y];
+      if (shownhi[y] > shownlo[y]) x0 = std::min<int>(x0, shownlo[y]), x1 = std::max<int>(x1, shownhi[y]);
+      shownlo[y] = lo[y], shownhi[y] = hi[y];
+      if (x1 <= x0) continue;
+      const uint32_t* a = cv + size_t(y) * canvasw;
+      uint32_t* b = shown.data() + size_t(y) * canvasw;
+      if (std::memcmp(a + x0, b + x0, size_t(x1 - x0) * 4) == 0) continue;
+      bool* row = dirty[y / tile];
+      for (int t = x0 / tile; t * tile < x1; ++t)
+        if (!row[t] && std::memcmp(a + t * tile, b + t * tile, tile * 4) != 0) row[t] = true;
+      std::memcpy(b + x0, a + x0, size_t(x1 - x0) * 4);
+    }
+  }
+  // Runs of changed squares along each band, then runs of equal spans down the bands.
+  for (int ty = 0; ty < tilesy; ++ty)
+    for (int tx = 0; tx < tilesx;) {
+      if (!dirty[ty][tx]) {
+        ++tx;
+        continue;
+      }
+      int end = tx;
+      while (end < tilesx && dirty[ty][end]) ++end;
+      SDL_Rect r{tx * tile, ty * tile, (end - tx) * tile, tile};
+      bool merged = false;
+      for (SDL_Rect& o : out)
+        if (o.x == r.x && o.w == r.w && o.y + o.h == r.y) {
+          o.h += tile;
+          merged = true;
+          break;
+        }
+      if (!merged) out.push_back(r);
+      pixels += int64_t(r.w) * r.h;
+      tx = end;
+    }
+  return !out.empty();
+}
+
+SDL_Rect scalecanvas(const SDL_Rect& dst, const SDL_Rect& src, uint32_t* pixels, int pitch) {
+  const uint32_t* cv = canvaspixels();
+  if (dst.w <= 0 || dst.h <= 0) return SDL_Rect{0, 0, 0, 0};
+  if (dst.w == canvasw && dst.h == canvash) {  // one to one: a plain copy
+    for (int y = src.y; y < src.y + src.h; ++y)
+      std::memcpy(reinterpret_cast<uint8_t*>(pixels) + size_t(dst.y + y) * pitch + size_t(dst.x + src.x) * 4,
+                  cv + size_t(y) * canvasw + src.x, size_t(src.w) * 4);
+    return SDL_Rect{dst.x + src.x, dst.y + src.y, src.w, src.h};
+  }
+  if (ax.size != dst.w) ax.build(dst.w, canvasw);
+  if (ay.size != dst.h) ay.build(dst.h, canvash);
+  int ox0, ox1, oy0, oy1;
+  ax.reach(src.x, src.x + src.w, ox0, ox1);
+  ay.reach(src.y, src.y + src.h, oy0, oy1);
+  if (ox0 >= ox1 || oy0 >= oy1) return SDL_Rect{0, 0, 0, 0};
+  int c0 = ax.lo[ox0], c1 = ax.hi[ox1 - 1] + 1;  // the canvas columns these outputs read
+  static std::vector<uint32_t> mixed;
+  mixed.resize(canvasw);
+  for (int oy = oy0; oy < oy1; ++oy) {
+    const uint32_t* r0 = cv + size_t(ay.lo[oy]) * canvasw;
+    const uint32_t* r1 = cv + size_t(ay.hi[oy]) * canvasw;
+    uint32_t fy = ay.f[oy];
+    const uint32_t* row = r0;
+    if (fy != 0) {
+      for (int c = c0; c < c1; ++c) mixed[c] = lerp(r0[c], r1[c], fy);
+      row = mixed.data();
+    }
+    uint32_t* out = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + size_t(dst.y + oy) * pitch) + dst.x;
+    for (int ox = ox0; ox < ox1; ++ox) out[ox] = lerp(row[ax.lo[ox]], row[ax.hi[ox]], ax.f[ox]);
+  }
+  return SDL_Rect{dst.x + ox0, dst.y + oy0, ox1 - ox0, oy1 - oy0};
+}
+}  // namespace pf::detail
