@@ -21,7 +21,10 @@ done
 status=0
 wait || status=1
 for c in $cases; do
-  grep -q '\[  PASSED  \]' "$log/$c.txt" || { status=1; grep -E 'Failure|torn|missing|SKIPPED' "$log/$c.txt" | head -20; }
+  if grep -q 'FAILED' "$log/$c.txt" || ! grep -q '\[  PASSED  \]' "$log/$c.txt"; then
+    status=1
+    grep -E 'Failure|torn|missing' "$log/$c.txt" | head -20
+  fi
   grep -hE 'kills over|SKIPPED \]' "$log/$c.txt" || true
 done
 done_kills=$(grep -ho '^[a-z ]*: [0-9]* kills' "$log"/*.txt | awk '{s += $(NF-1)} END {print s + 0}')

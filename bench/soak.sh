@@ -20,12 +20,15 @@ log=$(mktemp -d)
 start=$(date +%s)
 for p in $(seq 1 "$procs"); do
   ( cd "$build" && QM_SOAK_SEEDS=$seedsper QM_SOAK_FIRSTSEED=$(( ${QM_SOAK_BASE:-1000} + p * seedsper )) QM_SOAK_FRAMES=$perseed \
-      ./test_adventure --gtest_filter='Soak.*' >"$log/$p.txt" 2>&1 ) &
+      ./test_adventure --gtest_filter='Soak.Random*' >"$log/$p.txt" 2>&1 ) &
 done
 status=0
 wait || status=1
 for p in $(seq 1 "$procs"); do
-  grep -q '\[  PASSED  \]' "$log/$p.txt" || { status=1; grep -E 'Failure|seed|fault|input' "$log/$p.txt" || tail -20 "$log/$p.txt"; }
+  if grep -q 'FAILED' "$log/$p.txt" || ! grep -q '\[  PASSED  \]' "$log/$p.txt"; then
+    status=1
+    grep -E 'Failure|seed|fault|input' "$log/$p.txt" || tail -20 "$log/$p.txt"
+  fi
 done
 frames=$(grep -ho 'soak: [0-9]* frames' "$log"/*.txt | awk '{s += $2} END {print s + 0}')
 echo "soak: $frames frames in $(( $(date +%s) - start )) s over $(( procs * seedsper )) seeds of $perseed frames, status $status (logs in $log)"

@@ -141,12 +141,12 @@ Files playerfolder(const std::string& home) {
 }  // namespace
 
 TEST(KillSafety, TheFirstRunsFilesAreWholeOrMissingAndTheNextStartCompletesThem) {
-  qmh::Session session;
+  whole::Folder session;
   killruns({"first run", false, "", 3}, {}, session.dir());
 }
 
 TEST(KillSafety, ASuspendsSavesAreOldOrNew) {
-  qmh::Session session;
+  whole::Folder session;
   Files old = playerfolder(session.dir());
   killruns({"suspend", true, "10 focuslost\n20 focusgained\n", 40}, old, session.dir());
 }
@@ -156,6 +156,6 @@ TEST(KillSafety, EverySaveOfAShortAdventureIsOldOrNew) {
   int frames = 0;
   std::string script = whole::shortadventure(frames);
   ASSERT_FALSE(script.empty()) << "the bot could not play the short adventure";
-  qmh::Session session;
+  whole::Folder session;
   killruns({"short adventure", false, script, frames + 50}, {}, session.dir());
 }

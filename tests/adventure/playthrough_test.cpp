@@ -222,7 +222,7 @@ Start playstart(const std::string& datahome, const Carry& carry, int limit) {
 
 TEST(Playthrough, ABotPlaysTheWholeAdventureAndTheFilesFollowIt) {
   if (!whole::frontendanswers()) GTEST_SKIP() << "the menu does not open the new-player pop-up yet";
-  qmh::Session session;
+  whole::Folder session;
   std::string datahome = session.dir() + "/data";
   Carry carry;
   std::vector<Start> starts;
@@ -259,7 +259,7 @@ TEST(Playthrough, ABotPlaysTheWholeAdventureAndTheFilesFollowIt) {
 TEST(Playthrough, TheShippedProgramPlaysTheRecordingBackToTheSameProfile) {
   if (!fs::exists(recording() + "input1.txt")) GTEST_SKIP() << "no recording";
   if (!whole::frontendanswers()) GTEST_SKIP() << "the menu does not open the new-player pop-up yet";
-  qmh::Session session;
+  whole::Folder session;
   // Each recorded start is a start of the program: its input played from the file, on the save
   // folder the start before left.
   for (int n = 1; fs::exists(recording() + "input" + std::to_string(n) + ".txt"); ++n) {

@@ -266,7 +266,7 @@ TEST(Soak, RandomInputOverEveryScreenKeepsTheGameInItsBounds) {
   long screen[7] = {};
   std::vector<std::string> popups;
   for (int seed = firstseed; seed < firstseed + seeds; ++seed) {
-    qmh::Session session;  // only for its folder; the game runs in the children
+    whole::Folder session;
     std::string datahome = session.dir() + "/data";
     int done = 0;
     for (int segment = 1; done < perseed; ++segment) {
@@ -300,7 +300,7 @@ TEST(Soak, RandomInputOverEveryScreenKeepsTheGameInItsBounds) {
 }
 
 TEST(Soak, AFrameOverItsBudgetIsReportedAsAHang) {
-  qmh::Session session;
+  whole::Folder session;
   Segment s = runsegment(session.dir() + "/data", 5, 400, 2000, [] {
     qmh::at(40, [] {
       for (;;) pause();  // a frame that never ends

@@ -310,3 +310,26 @@ Run runprogram(const std::string& home, const std::vector<std::string>& extra) {
 }
 
 }  // namespace whole
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace whole {
+Folder::Folder() {
+  const char* tmp = getenv("TMPDIR");
+  std::string base = (tmp && *tmp == '/') ? tmp : "/tmp";
+  std::string templ = base + "/qmwhole-XXXXXX";
+  std::vector<char> buf(templ.begin(), templ.end());
+  buf.push_back('\0');
+  if (mkdtemp(buf.data())) root_ = buf.data();
+  for (const char* sub : {"/home", "/data", "/run"}) mkdir((root_ + sub).c_str(), 0700);
+}
+
+Folder::~Folder() {
+  const char* keep = getenv("QM_KEEP_TMP");
+  if (!root_.empty() && !(keep && *keep == '1')) {
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+}
+}  // namespace whole

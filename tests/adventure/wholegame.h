@@ -68,3 +68,19 @@ struct Run {
 // `home` (home/home, home/data, home/run), with extra environment settings.
 Run runprogram(const std::string& home, const std::vector<std::string>& extra);
 }  // namespace whole
+
+namespace whole {
+// A temporary folder for a test whose game runs in child processes. The test process itself never
+// starts the platform: a child forked from a process whose platform threads run could inherit a
+// lock one of them held and hang.
+class Folder {
+ public:
+  Folder();
+  ~Folder();
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  const std::string& dir() const { return root_; }
+ private:
+  std::string root_;
+};
+}  // namespace whole
