@@ -1,6 +1,8 @@
 # make run   - install what is missing, build, start the game
 # make test  - the same, then run every test
 # make test SANITIZE=1 - the tests again with AddressSanitizer and UBSan, in build-asan/
+# make fuzz  - every fuzz target of fuzz/ for FUZZ_TIME seconds each (clang, libFuzzer, in build-fuzz/)
+# make fuzz-smoke - every fuzz target briefly over its checked-in corpus (CI)
 
 JOBS ?= $(shell nproc)
 ifeq ($(SANITIZE),1)
@@ -10,7 +12,13 @@ else
 BUILD ?= build
 endif
 
-.PHONY: deps configure build run test bench clean
+FUZZ_BUILD ?= build-fuzz
+FUZZ_TIME ?= 600
+FUZZ_SMOKE_TIME ?= 5
+FUZZ_JOBS ?= 1
+FUZZ_TARGETS ?= $(patsubst fuzz/%.cpp,%,$(filter-out fuzz/fuzzing.cpp,$(wildcard fuzz/*.cpp)))
+
+.PHONY: deps configure build run test bench clean fuzz-build fuzz fuzz-smoke
 
 deps:
 	@tools/deps.sh
@@ -30,5 +38,17 @@ test: deps build
 bench: deps build
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done
 
+fuzz-build: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DQM_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+# Seeds are read from fuzz/corpus/; new inputs and crashing ones stay in $(FUZZ_BUILD)/, so a
+# campaign leaves fuzz/ unchanged. FUZZ_JOBS targets run side by side.
+fuzz: fuzz-build
+	@printf '%s\n' $(FUZZ_TARGETS) | xargs -P $(FUZZ_JOBS) -I{} tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_TIME) {}
+
+fuzz-smoke: fuzz-build
+	@printf '%s\n' $(FUZZ_TARGETS) | xargs -P $(FUZZ_JOBS) -I{} tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_TIME) {}
+
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz

@@ -60,6 +60,9 @@ int quillmeremain() {
   programmname = u"Quillmere Mahjong";
   pf::settitle(tolatin1(programmname));
   ccCreateMutex(version);
+  // Without its data folder the game runs on, blank and silent: the console says why.
+  if (!pf::direxists("data"))
+    pf::print("the data folder data/ beside the program is missing: no pictures, sounds or texts");
   frametimer = pf::createtimer(50);
   timetimer = pf::createtimer(1);
   fpstimer = pf::createtimer(1);

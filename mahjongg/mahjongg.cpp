@@ -437,6 +437,14 @@ int mjcheckboardfile(const std::string& bytes, std::string& why) {
       why = "layer " + std::to_string(e) + " of record " + std::to_string(r) + " outside 1..10";
       return 0;
     }
+    // The tile's home on the canvas, reckoned wide: a damaged coordinate near the int32 limit
+    // must neither overflow nor put a tile where no click reaches it.
+    int64_t hx = 26 * (int64_t(x) + 1) + 9 * int64_t(e) + 12;
+    int64_t hy = 34 * (int64_t(leint(bytes, at + 4)) - 1) - 9 * int64_t(e) + 114;
+    if (hx < 0 || hx > 1024 || hy < 0 || hy > 768) {
+      why = "record " + std::to_string(r) + " places its tile off the canvas";
+      return 0;
+    }
     ++n;
   }
   if (!patternfor(n)) {

@@ -1,6 +1,7 @@
 #include "match3/swapmatch3.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -194,7 +195,12 @@ bool readboard(int l, int* values) {
   pf::File f = pf::openread("data/levelzmatch3/board" + std::to_string(l) + ".lvl");
   if (f == 0) return false;
   pf::print("loadmatch3 " + std::to_string(l));
-  for (int i = 1; i <= 300; ++i) values[i] = pf::readint(f) + 1;
+  // The grid holds each value plus one; the largest value a file can hold stays the largest
+  // rather than overflowing into the smallest (neither is a cell).
+  for (int i = 1; i <= 300; ++i) {
+    int32_t v = pf::readint(f);
+    values[i] = v < INT32_MAX ? v + 1 : v;
+  }
   bool whole = !pf::shortread(f) && pf::endoffile(f);
   pf::closefile(f);
   if (!whole) {

@@ -7,6 +7,7 @@
 #include <SDL_mixer.h>
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -193,14 +194,6 @@ size_t memread(void* ptr, size_t size, size_t n, void* src) {
   m->pos += want;
   return size ? want / size : 0;
 }
-int memseek(void* src, ogg_int64_t off, int whence) {
-  MemFile* m = static_cast<MemFile*>(src);
-  int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? int64_t(m->pos) : int64_t(m->data->size());
-  int64_t p = base + off;
-  if (p < 0 || p > int64_t(m->data->size())) return -1;
-  m->pos = size_t(p);
-  return 0;
-}
 long memtell(void* src) { return long(static_cast<MemFile*>(src)->pos); }
 
 // Appends src (format fmt, ch channels at hz) to out as 16-bit stereo at 44100 Hz.
@@ -208,22 +201,61 @@ bool convert(const void* src, size_t bytes, SDL_AudioFormat fmt, int ch, int hz,
   if (ch < 1 || ch > 8 || hz < 1000 || hz > 384000) return false;
   SDL_AudioStream* st = SDL_NewAudioStream(fmt, Uint8(ch), hz, AUDIO_S16SYS, 2, rate);
   if (!st) return false;
-  bool ok = SDL_AudioStreamPut(st, src, int(bytes)) == 0 && SDL_AudioStreamFlush(st) == 0;
+  bool ok = SDL_AudioStreamPut(st, src, int(bytes)) == 0;
+  // The resampler keeps the last stretch of a sound back even when flushed: silence after it
+  // pushes that stretch out, and the result is cut to the sound's own length.
+  const size_t frame = size_t(SDL_AUDIO_BITSIZE(fmt) / 8) * size_t(ch);
+  const size_t want = size_t((double(bytes / frame) * rate + hz / 2) / hz) * 2;
+  if (ok && hz != rate) {
+    uint8_t silence[2] = {0, 0};
+    if (fmt == AUDIO_U8) silence[0] = 0x80;
+    if (fmt == AUDIO_U16LSB) silence[1] = 0x80;
+    if (fmt == AUDIO_U16MSB) silence[0] = 0x80;
+    std::vector<uint8_t> pad((size_t(4096) * hz / rate + 64) * frame);
+    for (size_t i = 0; i < pad.size(); ++i) pad[i] = silence[i % 2];
+    ok = SDL_AudioStreamPut(st, pad.data(), int(pad.size())) == 0;
+  }
+  ok = ok && SDL_AudioStreamFlush(st) == 0;
   int avail = SDL_AudioStreamAvailable(st);
   if (ok && avail > 0) {
     size_t at = out.size();
     out.resize(at + size_t(avail) / 2);
     int got = SDL_AudioStreamGet(st, out.data() + at, avail);
-    out.resize(at + size_t(got > 0 ? got : 0) / 2);
+    out.resize(at + std::min(want, size_t(got > 0 ? got : 0) / 2));
   }
   SDL_FreeAudioStream(st);
   return ok;
 }
 
-bool decodeogg(const std::string& bytes, std::vector<int16_t>& out) {
+// What a file of this size may decode to, in samples of 16-bit stereo at 44100 Hz: six seconds
+// for any file, and beyond that 2048 bytes of sound for each byte of file, which even silence
+// does not reach in a sound encoded at 44100 Hz. A damaged header cannot make a few hundred
+// bytes decode to minutes of sound and hundreds of megabytes.
+size_t decodelimit(size_t filebytes) { return (size_t(1) << 20) / 2 + filebytes * 1024; }
+
+// Samples at 44100 Hz stereo that src-format sound of this many bytes becomes.
+size_t converted(size_t bytes, SDL_AudioFormat fmt, int ch, int hz) {
+  size_t frame = size_t(SDL_AUDIO_BITSIZE(fmt) / 8) * size_t(ch > 0 ? ch : 0);
+  if (frame == 0 || hz < 1) return 0;
+  size_t frames = bytes / frame;
+  return size_t(double(frames) * rate / hz + 1) * 2;
+}
+
+// Source bytes whose conversion fits into what is left of the limit, in whole frames.
+size_t fitting(size_t bytes, SDL_AudioFormat fmt, int ch, int hz, size_t have, size_t limit) {
+  if (converted(bytes, fmt, ch, hz) + have <= limit) return bytes;
+  size_t frame = size_t(SDL_AUDIO_BITSIZE(fmt) / 8) * size_t(ch);
+  size_t room = have < limit ? (limit - have) / 2 : 0;
+  return size_t(double(room) * hz / rate) * frame;
+}
+
+bool decodeogg(const std::string& bytes, std::vector<int16_t>& out, bool& cut) {
+  const size_t limit = decodelimit(bytes.size());
   MemFile m{&bytes, 0};
   OggVorbis_File vf;
-  ov_callbacks cb{memread, memseek, nullptr, memtell};
+  // Read straight through, not seeking: vorbisfile's search of a seekable file for its chained
+  // streams loses memory on damaged files, and the game only ever reads a sound front to back.
+  ov_callbacks cb{memread, nullptr, nullptr, memtell};
   if (ov_open_callbacks(&m, &vf, nullptr, 0, cb) != 0) return false;
   bool ok = true;
   std::vector<char> chunk;
@@ -233,7 +265,7 @@ bool decodeogg(const std::string& bytes, std::vector<int16_t>& out) {
     int link = 0;
     long n = ov_read(&vf, buf, sizeof buf, 0, 2, 1, &link);
     if (n == OV_HOLE) continue;
-    if (n < 0) break;  // a damaged stream keeps what decoded so far
+    if (n < 0) n = 0;  // a damaged stream ends here and keeps what decoded so far
     if (link != curlink || n == 0) {
       if (!chunk.empty() && !convert(chunk.data(), chunk.size(), AUDIO_S16LSB, ch, hz, out)) ok = false;
       chunk.clear();
@@ -243,18 +275,57 @@ bool decodeogg(const std::string& bytes, std::vector<int16_t>& out) {
       curlink = link, ch = vi->channels, hz = int(vi->rate);
     }
     chunk.insert(chunk.end(), buf, buf + n);
+    size_t keep = fitting(chunk.size(), AUDIO_S16LSB, ch, hz, out.size(), limit);
+    if (keep < chunk.size()) {
+      chunk.resize(keep);
+      if (!chunk.empty() && !convert(chunk.data(), chunk.size(), AUDIO_S16LSB, ch, hz, out)) ok = false;
+      cut = true;
+      break;
+    }
   }
   ov_clear(&vf);
   return ok && !out.empty();
 }
 
-bool decodewav(const std::string& bytes, std::vector<int16_t>& out) {
+uint32_t le32(const std::string& b, size_t at) {
+  return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
+         uint32_t(uint8_t(b[at + 3])) << 24;
+}
+
+void putle32(std::string& b, size_t at, uint32_t v) {
+  for (int k = 0; k < 4; ++k) b[at + k] = char((v >> (8 * k)) & 0xFF);
+}
+
+// SDL reserves the sizes a WAV file declares before it reads them, so a damaged header can ask
+// for gigabytes. Every chunk is cut to the bytes the file really holds, and the RIFF size made to
+// match, before SDL sees the file.
+std::string boundedwav(const std::string& b) {
+  std::string out = b.substr(0, 12);
+  size_t at = 12;
+  while (at + 8 <= b.size()) {
+    size_t left = b.size() - at - 8;
+    size_t len = std::min<size_t>(le32(b, at + 4), left);
+    size_t padded = std::min(left, len + (len & 1));  // chunks start on even offsets
+    size_t head = out.size();
+    out.append(b, at, 8);
+    putle32(out, head + 4, uint32_t(len));
+    out.append(b, at + 8, padded);
+    at += 8 + padded;
+  }
+  putle32(out, 4, uint32_t(out.size() - 8));
+  return out;
+}
+
+bool decodewav(const std::string& file, std::vector<int16_t>& out, bool& cut) {
   SDL_AudioSpec spec;
   Uint8* buf = nullptr;
   Uint32 len = 0;
+  const std::string bytes = boundedwav(file);
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
   if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) return false;
-  bool ok = convert(buf, len, spec.format, spec.channels, spec.freq, out);
+  size_t keep = fitting(len, spec.format, spec.channels, spec.freq, 0, decodelimit(file.size()));
+  cut = keep < len;
+  bool ok = convert(buf, keep, spec.format, spec.channels, spec.freq, out);
   SDL_FreeWAV(buf);
   return ok && !out.empty();
 }
@@ -276,7 +347,7 @@ int64_t oggestimate(const std::string& b) {
 bool oggvalid(const std::string& bytes) {
   MemFile m{&bytes, 0};
   OggVorbis_File vf;
-  ov_callbacks cb{memread, memseek, nullptr, memtell};
+  ov_callbacks cb{memread, nullptr, nullptr, memtell};  // headers only, read straight through
   if (ov_test_callbacks(&m, &vf, nullptr, 0, cb) != 0) return false;
   ov_clear(&vf);
   return true;
@@ -288,7 +359,8 @@ void settle(SoundRec& r) {
   if (r.packed.empty()) return;
   std::string packed = std::move(r.packed);
   r.packed = std::string();
-  if (!decodeogg(packed, r.pcm)) r.pcm.clear();
+  bool cut = false;
+  if (!decodeogg(packed, r.pcm, cut)) r.pcm.clear();
   r.frames = int64_t(r.pcm.size() / 2);
   if (device && !r.pcm.empty())
     r.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(r.pcm.data()), Uint32(r.pcm.size() * 2));
@@ -353,22 +425,38 @@ Sound loadsound(const std::string& path, bool loop) {
   ensureaudio();
   bool ok;
   std::string bytes = detail::readwhole(path, ok);
-  if (!ok || bytes.size() < 12) return 0;
+  if (!ok) {
+    print("loadsound: " + path + " is missing or cannot be read");
+    return 0;
+  }
   SoundRec rec;
-  bool isogg = bytes.compare(0, 4, "OggS") == 0;
-  int64_t estimate = isogg ? oggestimate(bytes) : bytes.compare(0, 4, "RIFF") == 0 ? detail::streamlength(bytes) : 0;
+  const bool isogg = bytes.size() >= 12 && bytes.compare(0, 4, "OggS") == 0;
+  const bool iswav = bytes.size() >= 12 && bytes.compare(0, 4, "RIFF") == 0;
+  // A length the file's size cannot hold comes from a damaged header: such a sound is neither
+  // streamed nor kept for later, but decoded now up to what its size allows.
+  const int64_t most = int64_t(decodelimit(bytes.size()) / 2);
+  int64_t estimate = isogg ? oggestimate(bytes) : iswav ? detail::streamlength(bytes) : 0;
+  if (estimate > most) estimate = 0;
   int64_t streamed = estimate > streamfrom ? detail::streamlength(bytes) : 0;
-  if (streamed > streamfrom) {
+  if (streamed > streamfrom && streamed <= most) {
     rec.frames = streamed;
     rec.ogg = std::make_shared<const std::string>(std::move(bytes));
   } else if (isogg && estimate > 0 && oggvalid(bytes)) {
     rec.frames = estimate;
     rec.packed = std::move(bytes);
   } else {
-    if (bytes.compare(0, 4, "OggS") == 0) ok = decodeogg(bytes, rec.pcm);
-    else if (bytes.compare(0, 4, "RIFF") == 0) ok = decodewav(bytes, rec.pcm);
+    bool cut = false;
+    if (isogg) ok = decodeogg(bytes, rec.pcm, cut);
+    else if (iswav) ok = decodewav(bytes, rec.pcm, cut);
     else ok = false;
-    if (!ok) return 0;
+    if (!ok) {
+      print("loadsound: " + path + " is no sound that can be decoded");
+      return 0;
+    }
+    rec.pcm.resize(std::min(rec.pcm.size(), decodelimit(bytes.size())));
+    if (cut)
+      print("loadsound: " + path + " decodes to more sound than a file of its size holds; cut after " +
+            std::to_string(rec.pcm.size() / 2 / rate) + " s");
     rec.frames = int64_t(rec.pcm.size() / 2);
   }
   rec.file = path;
@@ -494,7 +582,8 @@ bool decodesound(const std::string& path, bool streamed, int frames, std::vector
   if (!ogg && !wav) return false;
   if (streamed) return detail::streamdecode(std::make_shared<const std::string>(std::move(bytes)), true, frames, out);
   std::vector<int16_t> pcm;
-  if (!(ogg ? decodeogg(bytes, pcm) : decodewav(bytes, pcm))) return false;
+  bool cut = false;
+  if (!(ogg ? decodeogg(bytes, pcm, cut) : decodewav(bytes, pcm, cut))) return false;
   while (out.size() < size_t(frames) * 2)
     out.insert(out.end(), pcm.begin(), pcm.begin() + std::min(pcm.size(), size_t(frames) * 2 - out.size()));
   return true;
@@ -508,6 +597,10 @@ void setaudiomanual(bool on) {
 const std::vector<SoundEvent>& soundlog() { return events; }
 void clearsoundlog() { events.clear(); }
 bool audiodevice() { return device; }
+int soundframes(Sound s) {
+  const SoundRec* r = sound(s);
+  return r ? int(r->frames) : 0;
+}
 int livechannels() {
   int n = 0;
   for (int i = 0; i < voices; ++i) {

@@ -194,6 +194,13 @@ bool readicon(const std::string& b, int& w, int& h, std::string& rgba) {
   if (offset < 6 + 16 || offset > b.size() || size > b.size() - offset || size < 40) return false;
   std::string img = b.substr(offset, size);
   if (img.compare(0, 8, "\x89PNG\r\n\x1a\n", 8) == 0) {
+    // An icon is at most 256 x 256: the header's size is checked before a larger picture is
+    // decoded only to be thrown away.
+    auto be32 = [&img](size_t o) {
+      return uint32_t(uint8_t(img[o])) << 24 | uint32_t(uint8_t(img[o + 1])) << 16 |
+             uint32_t(uint8_t(img[o + 2])) << 8 | uint8_t(img[o + 3]);
+    };
+    if (img.compare(12, 4, "IHDR") != 0 || be32(16) > 256 || be32(20) > 256) return false;  // 40 bytes or more
     bool alpha;
     return detail::decodepng(img, w, h, rgba, alpha) && w <= 256 && h <= 256;
   }
@@ -585,6 +592,11 @@ bool readscreen(std::vector<uint8_t>& rgba, int& w, int& h) {
 void setrender(bool on) { drawing = on; }
 void setframelimit(int frames) { framelimit = frames < 0 ? 0 : frames; }
 int framesdone() { return presents; }
+bool iconsize(int& w, int& h) {
+  w = icon ? icon->w : 0;
+  h = icon ? icon->h : 0;
+  return icon != nullptr;
+}
 
 bool readwindow(std::vector<uint8_t>& rgba, int& w, int& h) {
   w = h = 0;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <jpeglib.h>
+#include <jerror.h>
 #include <png.h>
 #include <setjmp.h>
 
@@ -124,7 +125,12 @@ struct JpegError {
   jmp_buf jump;
 };
 void jpegerrorexit(j_common_ptr c) { longjmp(reinterpret_cast<JpegError*>(c->err)->jump, 1); }
-void jpegsilent(j_common_ptr, int) {}
+// A file whose data ends before its picture does is damaged: libjpeg would fill the rest in grey,
+// so a few hundred bytes that declare 4096 x 4096 pixels would take a third of a second and
+// 200 MB to become a grey picture.
+void jpegsilent(j_common_ptr c, int level) {
+  if (level < 0 && (c->err->msg_code == JWRN_JPEG_EOF || c->err->msg_code == JWRN_HIT_MARKER)) jpegerrorexit(c);
+}
 
 // Plain C-style: no object with a destructor lives across the setjmp.
 bool decodejpeg(const unsigned char* data, size_t size, int* w, int* h, unsigned char** out) {
@@ -143,7 +149,10 @@ bool decodejpeg(const unsigned char* data, size_t size, int* w, int* h, unsigned
   jpeg_create_decompress(&cinfo);
   jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
   jpeg_read_header(&cinfo, TRUE);
-  if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK) {
+  // The size is judged from the header, before libjpeg reserves its buffers for the picture: a
+  // damaged progressive file can declare 65000 x 65000 pixels.
+  if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK || cinfo.image_width < 1 ||
+      cinfo.image_height < 1 || uint64_t(cinfo.image_width) * cinfo.image_height > maxpixels) {
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
@@ -171,10 +180,8 @@ bool decodejpeg(const unsigned char* data, size_t size, int* w, int* h, unsigned
 }
 
 // The picture of a file as RGBA; alpha tells whether the file itself has transparency.
-bool decode(const std::string& path, int& w, int& h, std::vector<uint32_t>& rgba, bool& hasalpha) {
-  bool ok;
-  std::string bytes = detail::readwhole(path, ok);
-  if (!ok || bytes.size() < 4) return false;
+bool decodebytes(const std::string& bytes, int& w, int& h, std::vector<uint32_t>& rgba, bool& hasalpha) {
+  if (bytes.size() < 4) return false;
   if (bytes.compare(0, 4, "\x89PNG", 4) == 0) {
     std::string px;
     if (!detail::decodepng(bytes, w, h, px, hasalpha)) return false;
@@ -192,6 +199,22 @@ bool decode(const std::string& path, int& w, int& h, std::vector<uint32_t>& rgba
     return true;
   }
   return false;
+}
+
+// A picture that does not load is said on the console: a broken font strip would otherwise just
+// blank every text.
+bool decode(const std::string& path, int& w, int& h, std::vector<uint32_t>& rgba, bool& hasalpha) {
+  bool ok;
+  std::string bytes = detail::readwhole(path, ok);
+  if (!ok) {
+    print("loadimage: " + path + " is missing or cannot be read");
+    return false;
+  }
+  if (!decodebytes(bytes, w, h, rgba, hasalpha)) {
+    print("loadimage: " + path + " is no picture that can be decoded");
+    return false;
+  }
+  return true;
 }
 
 // Transparent pixels take the colour of an opaque neighbour, so smooth scaling does not pull the

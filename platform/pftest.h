@@ -82,6 +82,8 @@ void setpresentpath(int how);
 int presentpath();                                // the way in use; presentauto while closed
 int framessent();                                 // presents that sent anything to the screen
 bool readscreen(std::vector<uint8_t>& rgba, int& w, int& h);  // the window as last sent, unchanged
+int soundframes(Sound s);                         // decoded length in 44100 Hz stereo frames, 0 for none
+bool iconsize(int& w, int& h);                    // the window icon set last; false when none
 
 // Input scripts: one event a line, "<frame> <event>", frames rising, '#' starts a comment;
 // events: move <x> <y> (window position), press <b>, release <b> (1 left, 2 right, at the last

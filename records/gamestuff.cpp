@@ -89,10 +89,16 @@ void putint(std::string& b, int32_t v) {
 void loadcodetexts() {
   pf::File f = pf::openread("data/texts/codetexts.txt");
   if (f == 0) pf::print("loadcodetexts: data/texts/codetexts.txt is missing");
+  int lines = 0;
   for (int n = 1; n <= textcount; ++n) {
+    if (f && !pf::endoffile(f)) ++lines;
     std::string line = f ? pf::readline(f) : std::string();
     tt_text[n] = line.size() > textlabel ? trimtext(fromlatin1(line.substr(textlabel))) : u"";
   }
+  // A short table leaves whole screens without words; say so rather than show blanks.
+  if (f && lines < textcount)
+    pf::print("loadcodetexts: data/texts/codetexts.txt holds " + std::to_string(lines) + " of its " +
+              std::to_string(textcount) + " lines; the texts after them are empty");
   if (f) pf::closefile(f);
   for (int n = textcount + 1; n <= 400; ++n) tt_text[n] = u"";
 }

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
@@ -250,4 +251,61 @@ TEST_F(SaveFolder, ALockThatCannotBeMadeInTheRuntimeFolderIsMadeInTheDataFolder)
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");  // ended at once, before a word or a file
   EXPECT_EQ(changed(before, contents()), std::vector<std::string>{});
+}
+
+TEST_F(SaveFolder, ASaveFolderThatIsAFileOrReadOnlyLosesNothing) {
+  // Read-only: the profile missing from it cannot be written fresh, everything else stays.
+  fs::remove(savefolder() + "players7.ppp");
+  auto before = contents();
+  chmod(savefolder().c_str(), 0555);
+  Result r = run({"QM_FRAME_LIMIT=60"});
+  chmod(savefolder().c_str(), 0755);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("players7.ppp"), std::string::npos) << r.out;
+  EXPECT_EQ(changed(before, contents()), std::vector<std::string>{});
+  EXPECT_EQ(tempfiles(), 0);
+
+  // A file where the save folder should be: the game runs on its defaults and the file keeps
+  // its bytes.
+  std::string folder = savefolder().substr(0, savefolder().size() - 1);
+  fs::remove_all(folder);
+  ASSERT_TRUE(qmh::writefile(folder, "not a folder"));
+  r = run({"QM_FRAME_LIMIT=60"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("save folder"), std::string::npos) << r.out;
+  EXPECT_EQ(qmh::readfile(folder), "not a folder");
+}
+
+TEST_F(SaveFolder, SaveFilesThatAreFoldersAreLeftAsTheyAre) {
+  for (const char* n : {"players5.ppp", "settings.txt", "besttimes.ppp"}) {
+    fs::remove(savefolder() + n);
+    fs::create_directory(savefolder() + n);
+    qmh::writefile(savefolder() + n + "/inside", "kept");
+  }
+  auto before = contents();
+  Result r = run({"QM_FRAME_LIMIT=60"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  for (const char* n : {"players5.ppp", "settings.txt", "besttimes.ppp"}) {
+    EXPECT_NE(r.out.find(n), std::string::npos) << n << "\n" << r.out;
+    EXPECT_TRUE(fs::is_directory(savefolder() + n)) << n;
+    EXPECT_EQ(qmh::readfile(savefolder() + n + "/inside"), "kept") << n;
+  }
+  EXPECT_EQ(changed(before, contents()), std::vector<std::string>{});
+  EXPECT_EQ(tempfiles(), 0);
+}
+
+TEST(DataFolder, AProgramWithoutItsDataFolderSaysSoAndRuns) {
+  qmh::Session session;
+  // The program alone in a folder of its own, as an installation that lost its data folder.
+  fs::create_directories(qmh::dir() + "/alone");
+  fs::copy_file("quillmere", qmh::dir() + "/alone/quillmere");
+  std::string cmd = "cd '" + qmh::dir() + "/alone' && SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software "
+                    "SDL_AUDIODRIVER=dummy QM_CLOCK=virtual QM_AUDIO=manual QM_FRAME_LIMIT=60 "
+                    "HOME='" + qmh::dir() + "/home' XDG_DATA_HOME='" + qmh::dir() + "/save' XDG_RUNTIME_DIR='" +
+                    qmh::dir() + "' ./quillmere > console.txt 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+  std::string out = qmh::readfile(qmh::dir() + "/alone/console.txt");
+  EXPECT_NE(out.find("the data folder data/ beside the program is missing"), std::string::npos) << out;
+  // The save folder is still made and filled on this first run.
+  EXPECT_TRUE(fs::exists(qmh::dir() + "/save/dovevevozad/Quillmere Mahjong-v-0-0-2/settings.txt")) << out;
 }

@@ -1,6 +1,7 @@
 // Layout files, the deal, the tile sets, the previews, level preparation and resumed boards.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <vector>
 
@@ -142,6 +143,13 @@ TEST_F(Layouts, BadLayoutsAreRefusedWithAConsoleLineAndNeverDealt) {
     auto t = mjt::stackedlayout(64);
     t[20].e = e;
     cases.push_back({"layer outside 1..10", mjt::layoutbytes(t)});
+  }
+  // Coordinates whose tile would land off the canvas, up to values that overflow 32-bit sums.
+  for (auto [x, y] : {std::pair{INT32_MAX, 2}, {2, INT32_MIN}, {2, INT32_MAX}, {38, 2}, {2, 23}, {2, -3}}) {
+    auto t = mjt::stackedlayout(64);
+    t[30].x = x;
+    t[30].y = y;
+    cases.push_back({"tile off the canvas", mjt::layoutbytes(t)});
   }
   for (const auto& c : cases) {
     std::string why;

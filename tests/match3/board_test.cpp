@@ -69,6 +69,8 @@ TEST_F(Board, FileValuesMakeCellsAndMossInFileOrder) {
   at(8, 5) = -5;
   at(1, 8) = 3;     // column 1 and row 1 never hold a cell, moss or not
   at(9, 1) = 3;
+  at(10, 6) = INT32_MAX;  // the extremes a damaged file can hold are no cells, and no overflow
+  at(11, 6) = INT32_MIN;
   m3t::writeboard(1, rawboard(v));
   loadmatch3(1);
 
@@ -85,6 +87,8 @@ TEST_F(Board, FileValuesMakeCellsAndMossInFileOrder) {
   EXPECT_EQ(cellmoss[4], 1);
   EXPECT_EQ(cellmoss[1] + cellmoss[2] + cellmoss[3], 0);
   EXPECT_EQ(hla[(8 - 1) * 20 + 1], 4);  // the grid keeps the value even where no cell can be
+  EXPECT_EQ(hla[(6 - 1) * 20 + 10], INT32_MAX);
+  EXPECT_EQ(hla[(6 - 1) * 20 + 11], INT32_MIN + 1);
 }
 
 TEST_F(Board, BorderPiecesFrameTheShape) {

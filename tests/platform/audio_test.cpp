@@ -1,5 +1,9 @@
 // Audio without a device: sounds load, channels keep their state and end after their length.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <algorithm>
 #include <chrono>
@@ -228,6 +232,109 @@ TEST(Audio, StreamedTitlePlaysPausesAndStopsOnADevice) {
   pf::test::setaudiomanual(true);
 }
 
+namespace {
+// A WAV file whose RIFF and data sizes say far more than the file holds, as a damaged copy does.
+std::string overstated(const std::string& wav, uint32_t datalen) {
+  std::string b = wav;
+  size_t at = b.find("data");
+  for (int k = 0; k < 4; ++k) {
+    b[4 + k] = char(0xFF);
+    b[at + 4 + k] = char((datalen >> (8 * k)) & 0xFF);
+  }
+  return b;
+}
+
+// Frames of a sound loaded with little address space (ASan needs its own, so it keeps it).
+int loadsmall(const std::string& file) {
+#if !defined(__SANITIZE_ADDRESS__)
+  rlimit lim{512u << 20, 512u << 20};
+  setrlimit(RLIMIT_AS, &lim);
+#endif
+  return pf::test::soundframes(pf::loadsound(file, false));
+}
+
+std::string readall(const std::string& file) {
+  FILE* f = std::fopen(file.c_str(), "rb");
+  std::string r;
+  if (!f) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) r.append(buf, n);
+  std::fclose(f);
+  return r;
+}
+}  // namespace
+
+TEST(Audio, AWavThatOverstatesItsSizeDecodesWhatItHolds) {
+  qmh::Session session;
+  qmh::writewav(qmh::path("tone.wav"), qmh::tone(100), 22050, 1);
+  const std::string good = readall(qmh::path("tone.wav"));
+  pf::Sound s = pf::loadsound(qmh::path("tone.wav"), false);
+  const int frames = pf::test::soundframes(s);
+  ASSERT_GT(frames, 0);
+  for (uint32_t len : {0xFFFFFFFFu, 0xE0000000u, 0x7FFFFFFFu}) {
+    qmh::writefile(qmh::path("big.wav"), overstated(good, len));
+    // Held to a small address space, reserving the declared size fails and loses the sound.
+    EXPECT_EXIT(std::_Exit(loadsmall(qmh::path("big.wav")) == frames ? 0 : 1), testing::ExitedWithCode(0), "")
+        << std::hex << len;
+  }
+}
+
+TEST(Audio, DamagedSoundsAreRefusedWithAConsoleLine) {
+  qmh::Session session;
+  qmh::writefile(qmh::path("bad.ogg"), "OggS and then nothing useful at all");
+  struct bad {
+    const char* file;
+    const char* says;
+  };
+  for (bad c : {bad{"bad.ogg", "no sound that can be decoded"}, bad{"missing.wav", "missing or cannot be read"}}) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(pf::loadsound(qmh::path(c.file), false), 0) << c.file;
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(qmh::path(c.file)), std::string::npos) << out;
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
+  }
+}
+
+namespace {
+// The CRC of an Ogg page, with its own CRC field taken as 0.
+void setoggcrc(std::string& b, size_t page, size_t len) {
+  for (int k = 0; k < 4; ++k) b[page + 22 + k] = 0;
+  uint32_t crc = 0;
+  for (size_t i = 0; i < len; ++i) {
+    crc ^= uint32_t(uint8_t(b[page + i])) << 24;
+    for (int k = 0; k < 8; ++k) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+  }
+  for (int k = 0; k < 4; ++k) b[page + 22 + k] = char((crc >> (8 * k)) & 0xFF);
+}
+}  // namespace
+
+TEST(Audio, ASmallFileCannotDecodeToMinutesOfSound) {
+  qmh::Session session;
+  // Twenty seconds of silence, then its header damaged to say 1000 Hz: 882 s once converted.
+  qmh::writeogg(qmh::path("quiet.ogg"), std::vector<int16_t>(20 * 44100, 0), 44100, 1);
+  std::string b = readall(qmh::path("quiet.ogg"));
+  ASSERT_GT(b.size(), 58u);
+  ASSERT_EQ(b.compare(28, 7, "\x01vorbis"), 0);
+  const size_t idpage = 27 + 1 + uint8_t(b[27]);
+  b[40] = char(0xE8), b[41] = char(0x03), b[42] = 0, b[43] = 0;
+  setoggcrc(b, 0, idpage);
+  qmh::writefile(qmh::path("damaged.ogg"), b);
+  testing::internal::CaptureStdout();
+  pf::Sound s = pf::loadsound(qmh::path("damaged.ogg"), false);
+  std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_NE(s, 0) << out;
+  // What decoded up to the limit plays; the console says it was cut.
+  EXPECT_LE(size_t(pf::test::soundframes(s)) * 4, (size_t(1) << 20) + b.size() * 2048) << b.size() << " bytes";
+  EXPECT_GT(pf::test::soundframes(s), 44100);
+  EXPECT_NE(out.find("damaged.ogg decodes to more sound than a file of its size holds"), std::string::npos) << out;
+  // The undamaged file is far inside its limit and loads whole.
+  testing::internal::CaptureStdout();
+  pf::Sound whole = pf::loadsound(qmh::path("quiet.ogg"), false);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_NEAR(pf::test::soundframes(whole), 20 * 44100, 2048);
+}
+
 TEST(Audio, HandlesStayPositiveAndNewThroughTheWholeRun) {
   qmh::Session session;
   qmh::writewav(qmh::path("tick.wav"), qmh::tone(1), 22050, 1);
@@ -259,4 +366,40 @@ TEST(Audio, HandlesStayPositiveAndNewThroughTheWholeRun) {
   EXPECT_TRUE(pf::channelplaying(live));
   EXPECT_FALSE(pf::channelplaying(seen.front()));
   pf::freesound(s);
+}
+
+TEST(Audio, AStrayStreamAfterTheSoundIsIgnoredAndCostsNoMemory) {
+  qmh::Session session;
+  qmh::writeogg(qmh::path("tone.ogg"), qmh::tone(300, 44100), 44100, 1);
+  std::string b = readall(qmh::path("tone.ogg"));
+  // A first page of a second stream, of junk, as a damaged copy can end. Searching the file for
+  // its streams lost memory on such a file (the sanitizer build's leak check sees it).
+  std::string page = std::string("OggS\0\x02", 6) + std::string(8, '\0') + "7777" + std::string(8, '\0');
+  page += char(2);
+  page += char(255);
+  page += char(45);
+  page += std::string(300, '7');
+  setoggcrc(page, 0, page.size());
+  qmh::writefile(qmh::path("stray.ogg"), b + page);
+  pf::Sound good = pf::loadsound(qmh::path("tone.ogg"), false);
+  pf::Sound s = pf::loadsound(qmh::path("stray.ogg"), false);
+  ASSERT_NE(s, 0);
+  EXPECT_EQ(pf::test::soundframes(s), pf::test::soundframes(good));
+}
+
+TEST(Audio, AResampledSoundKeepsItsWholeLength) {
+  qmh::Session session;
+  // A tenth of a second at 22050 Hz and at 11025 Hz, of a steady level: as many frames at 44100 Hz
+  // as the file holds, with the level held up to its last stretch.
+  for (int hz : {22050, 11025}) {
+    std::vector<int16_t> level(size_t(hz / 10), 8000);
+    qmh::writewav(qmh::path("level.wav"), level, hz, 1);
+    pf::Sound s = pf::loadsound(qmh::path("level.wav"), false);
+    EXPECT_EQ(pf::test::soundframes(s), int(level.size()) * (44100 / hz)) << hz;
+    std::vector<int16_t> pcm;
+    ASSERT_TRUE(pf::test::decodesound(qmh::path("level.wav"), false, 4410, pcm));
+    EXPECT_NEAR(pcm[2 * 4300], 8000, 400) << hz;
+    EXPECT_NEAR(pcm[2 * 4300 + 1], 8000, 400) << hz;
+    pf::freesound(s);
+  }
 }

@@ -136,6 +136,13 @@ TEST(Display, IconFileIsCheckedFieldByField) {
   std::string withpng = good.substr(0, 14) + std::string(4, '\0') + good.substr(18, 4) + png;
   withpng.replace(14, 4, std::string{char(png.size() & 255), char((png.size() >> 8) & 255), 0, 0});
 
+  // A picture larger than any icon, refused from its PNG header.
+  std::vector<uint8_t> bigpx(300 * 300 * 4, 90);
+  qmh::writepng(qmh::path("big.png"), 300, 300, bigpx, true);
+  std::string big = qmh::readfile(qmh::path("big.png"));
+  std::string withbig = good.substr(0, 14) + std::string(4, '\0') + good.substr(18, 4) + big;
+  withbig.replace(14, 4, std::string{char(big.size() & 255), char((big.size() >> 8) & 255), 0, 0});
+
   std::string badpng = withpng;
   badpng[22 + 17] = char(badpng[22 + 17] ^ 0x55);  // the PNG's width, no longer matching its checksum
   auto patched = [&](size_t at, std::string bytes) {
@@ -167,6 +174,7 @@ TEST(Display, IconFileIsCheckedFieldByField) {
       {"two planes", patched(22 + 12, std::string("\2\0", 2)), false},
       {"compressed", patched(22 + 16, std::string("\1\0\0\0", 4)), false},
       {"damaged PNG", badpng, false},
+      {"PNG of 300 x 300", withbig, false},
       {"empty file", "", false},
   };
   for (const Case& c : cases) {

@@ -111,11 +111,37 @@ TEST(Images, DamagedOrMissingFilesGiveNoImageAndDrawNothing) {
   qmh::writepng(qmh::path("cut.png"), 8, 8, good, false);
   std::string whole = qmh::readfile(qmh::path("cut.png"));
   qmh::writefile(qmh::path("cut.png"), whole.substr(0, whole.size() / 2));
-  for (const char* f : {"bad.jpg", "bad.png", "text.png", "cut.png", "missing.png"}) {
+  // JPEGs whose data ends before the picture does: cut in half, and a header that declares
+  // 4096 x 4096 pixels with no picture data at all (libjpeg would fill both in grey).
+  std::vector<uint8_t> rgb(64 * 64 * 3);
+  for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = uint8_t(i * 7);
+  qmh::writejpeg(qmh::path("cut.jpg"), 64, 64, rgb);
+  std::string jpg = qmh::readfile(qmh::path("cut.jpg"));
+  qmh::writefile(qmh::path("cut.jpg"), jpg.substr(0, jpg.size() / 2));
+  size_t sof = jpg.find("\xFF\xC0"), sos = jpg.find("\xFF\xDA");
+  ASSERT_NE(sof, std::string::npos);
+  ASSERT_NE(sos, std::string::npos);
+  std::string huge = jpg.substr(0, sos + 2 + (uint8_t(jpg[sos + 2]) << 8 | uint8_t(jpg[sos + 3]))) + "\xFF\xD9";
+  huge.replace(sof + 5, 4, std::string("\x10\x00\x10\x00", 4));
+  qmh::writefile(qmh::path("huge.jpg"), huge);
+  // A whole file whose header declares 65000 x 65000 pixels: refused from its header alone.
+  std::string vast = jpg;
+  vast.replace(sof + 5, 4, std::string("\xFD\xE8\xFD\xE8", 4));
+  qmh::writefile(qmh::path("vast.jpg"), vast);
+  for (const char* f : {"bad.jpg", "bad.png", "text.png", "cut.png", "cut.jpg", "huge.jpg", "vast.jpg", "missing.png"}) {
     SCOPED_TRACE(f);
+    testing::internal::CaptureStdout();
     pf::Image img = pf::loadimage(qmh::path(f));
     EXPECT_EQ(img, 0);
     EXPECT_EQ(pf::loadstrip(qmh::path(f), 2, 2, 0, 4), 0);
+    // Each failed load names its file on the console, so a broken font strip does not just
+    // blank every text.
+    std::string out = testing::internal::GetCapturedStdout();
+    const std::string says = std::string(f) == "missing.png" ? "missing or cannot be read" : "no picture";
+    const std::string line = qmh::path(f) + " is " + says;
+    size_t first = out.find(line);
+    EXPECT_NE(first, std::string::npos) << out;
+    EXPECT_NE(out.find(line, first + 1), std::string::npos) << out;
   }
   pf::clear();
   pf::drawimage(0, 10, 10);

@@ -49,7 +49,9 @@ TEST(CodeTexts, LineRules) {
   }
   d.write("data/texts/codetexts.txt", file);
   qm::tt_text[398] = u"stale";
+  testing::internal::CaptureStdout();
   qm::loadcodetexts();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "a full table is no news";
   EXPECT_EQ(qm::tt_text[1], u"");
   EXPECT_EQ(qm::tt_text[2], u"x");
   EXPECT_EQ(qm::tt_text[3], u"");
@@ -70,7 +72,10 @@ TEST(CodeTexts, ShortOrMissingFileGivesEmptyTexts) {
   std::string file;
   for (int n = 1; n <= 300; ++n) file += label(n) + "Text\r\n";
   d.write("data/texts/codetexts.txt", file);
+  testing::internal::CaptureStdout();
   qm::loadcodetexts();
+  std::string console = testing::internal::GetCapturedStdout();
+  EXPECT_NE(console.find("codetexts.txt holds 300 of its 394 lines"), std::string::npos) << console;
   EXPECT_EQ(qm::tt_text[300], u"Text");
   EXPECT_EQ(qm::tt_text[301], u"");
   EXPECT_EQ(qm::tt_text[394], u"");

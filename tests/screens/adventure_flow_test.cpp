@@ -163,7 +163,9 @@ TEST_F(Flow, ALevelOpensItsInstructionsOnlyOnTheFirstTryOfLevelOneAndNotAfterALo
     until([] { return gamerun >= 40 || ingame > 0; }, 80);
     frames(1);
     EXPECT_EQ(ingameshow == popinstructions, c.opens) << "level " << c.level << ", try " << c.trials;
-    if (c.opens) EXPECT_EQ(page, 1);
+    if (c.opens) {
+      EXPECT_EQ(page, 1);
+    }
     ingame = 0;
     ingameshow = 0;
   }

@@ -1,0 +1,7 @@
+// WAV sounds through the sound loader.
+#include "sound.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  qmfuzz::loadsoundfile(data, size, "sound.wav");
+  return 0;
+}
