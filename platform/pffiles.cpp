@@ -371,6 +371,7 @@ bool closefile(File f) {
     why = std::strerror(errno);
     return failed();
   }
+  detail::writestep();
   bool ok = true;
   if (writefail) {
     ok = false;
@@ -383,21 +384,29 @@ bool closefile(File f) {
       why = std::strerror(errno);
     }
   };
-  while (ok && done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n == 0) errno = ENOSPC;
-    check(n > 0);
-    if (n > 0) done += size_t(n);
+  // Written in two halves, so a cut-off run can also stop between them.
+  for (size_t upto : {data.size() / 2, data.size()}) {
+    while (ok && done < upto) {
+      ssize_t n = ::write(fd, data.data() + done, upto - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n == 0) errno = ENOSPC;
+      check(n > 0);
+      if (n > 0) done += size_t(n);
+    }
+    detail::writestep();
   }
   if (ok) check(fchmod(fd, 0644) == 0);
   if (ok) check(fsync(fd) == 0);
+  detail::writestep();
   check(::close(fd) == 0);
+  detail::writestep();
   if (ok) check(rename(name.data(), target.c_str()) == 0);
+  detail::writestep();
   if (!ok) {
     unlink(name.data());
     return failed();
   }
+  detail::savedversion(target, data);
   // The folder entry itself, so the rename survives a power cut.
   size_t slash = target.find_last_of('/');
   std::string dir = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
@@ -406,6 +415,7 @@ bool closefile(File f) {
     fsync(dfd);
     ::close(dfd);
   }
+  detail::writestep();
   return true;
 }
 

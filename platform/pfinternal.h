@@ -79,6 +79,12 @@ void inputevent(const SDL_Event& e);
 void setpointer(int wx, int wy);       // the tracked pointer, in window coordinates
 void inputbatchstart();
 
+// scripts and cut-off saves (pfscript.cpp)
+void writestep();                      // one step of a file replacement is done
+bool scriptfromenv();                  // QM_INPUT and QM_KILL_AT_WRITE; false: a bad script
+void reportwritesteps();
+void savedversion(const std::string& target, const std::string& bytes);  // QM_SAVE_LOG
+
 // files (pffiles.cpp)
 std::string readwhole(const std::string& path, bool& ok);  // resolved, whole file
 

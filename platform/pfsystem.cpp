@@ -102,12 +102,17 @@ bool startup() {
     return false;
   }
   detail::defaultstate();
+  if (!detail::scriptfromenv()) {
+    SDL_Quit();
+    return false;
+  }
   started = true;
   return true;
 }
 
 void shutdown() {
   if (!started) return;
+  detail::reportwritesteps();
   detail::audioclose();
   detail::displayclose();
   SDL_Quit();

@@ -2,7 +2,11 @@
 // Test hooks of the platform layer: virtual clock, injected input, canvas read-back, sound log.
 // Whole-program runs set some of them from the environment at startup(): QM_CLOCK=virtual,
 // QM_FRAME_COST_US=<us per frame>, QM_FRAME_LIMIT=<frames>, QM_AUDIO=manual (no device),
-// QM_RENDER=off (draws change no pixels), QM_SEED=<seed> (overrides seedrand).
+// QM_RENDER=off (draws change no pixels), QM_SEED=<seed> (overrides seedrand),
+// QM_INPUT=<script file> (plays an input script, below), QM_KILL_AT_WRITE=<n> (the process kills
+// itself at the n-th step of its file replacements; 0 only counts them and shutdown() prints
+// "write steps: <count>"), QM_SAVE_LOG=<folder> (every file a save completes is also copied
+// there as "<n>-<name>", n counting the saves).
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -80,4 +84,26 @@ int framessent();                                 // presents that sent anything
 bool readscreen(std::vector<uint8_t>& rgba, int& w, int& h);  // the window as last sent, unchanged
 int soundframes(Sound s);                         // decoded length in 44100 Hz stereo frames, 0 for none
 bool iconsize(int& w, int& h);                    // the window icon set last; false when none
+
+// Input scripts: one event a line, "<frame> <event>", frames rising, '#' starts a comment;
+// events: move <x> <y> (window position), press <b>, release <b> (1 left, 2 right, at the last
+// move), click <x> <y> [<b>] (a move and a press, let go on the next frame), keydown <vk>,
+// keyup <vk>, text <utf-8 to the end of the line>, focuslost, focusgained, close. Each event is
+// sent through the system's queue before the poll of its frame.
+enum { scriptmove = 1, scriptpress, scriptrelease, scriptkeydown, scriptkeyup, scripttext,
+       scriptfocuslost, scriptfocusgained, scriptclose };
+struct ScriptEvent {
+  int frame = 0;
+  int op = 0;
+  int a = 0, b = 0;
+  std::string text;
+};
+bool parseinputscript(const std::string& text, std::vector<ScriptEvent>& out, std::string& why);
+std::string formatinputscript(const std::vector<ScriptEvent>& events);
+void sendscriptevent(const ScriptEvent& e);
+void playinputscript(std::vector<ScriptEvent> events);  // installs the poll hook
+// Steps of a file replacement: temporary file made, half the bytes written, all written,
+// synced, closed, renamed, folder synced. -1 switches the kill off, 0 only counts.
+void killatwrite(int64_t step);
+int64_t writestepsdone();
 }  // namespace pf::test
