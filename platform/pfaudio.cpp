@@ -437,7 +437,10 @@ Sound loadsound(const std::string& path, bool loop) {
   const int64_t most = int64_t(decodelimit(bytes.size()) / 2);
   int64_t estimate = isogg ? oggestimate(bytes) : iswav ? detail::streamlength(bytes) : 0;
   if (estimate > most) estimate = 0;
-  int64_t streamed = estimate > streamfrom ? detail::streamlength(bytes) : 0;
+  // An Ogg title's length is taken from its last page, without opening it for seeking:
+  // vorbisfile's search of a seekable file for chained streams loses memory on damaged files.
+  int64_t streamed = 0;
+  if (estimate > streamfrom) streamed = isogg ? (oggvalid(bytes) ? estimate : 0) : detail::streamlength(bytes);
   if (streamed > streamfrom && streamed <= most) {
     rec.frames = streamed;
     rec.ogg = std::make_shared<const std::string>(std::move(bytes));

@@ -219,6 +219,7 @@ Stream* openstream(std::shared_ptr<const std::string> bytes, bool loop) {
 int64_t streamlength(const std::string& bytes) {
   Wav w;
   if (parsewav(bytes, w)) return int64_t(w.size / (size_t(2) * w.channels)) * rate / w.hz;
+  if (bytes.compare(0, 4, "OggS") != 0) return 0;  // a damaged WAV is no Ogg title either
   OggVorbis_File vf;
   Reader r;
   r.data = std::shared_ptr<const std::string>(&bytes, [](const std::string*) {});
