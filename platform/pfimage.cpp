@@ -11,6 +11,12 @@
 #include <setjmp.h>
 
 #include <algorithm>
+#include <cctype>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <dirent.h>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -170,11 +176,10 @@ bool decodejpeg(const unsigned char* data, size_t size, int* w, int* h, unsigned
   return true;
 }
 
-// The picture of a file as RGBA; alpha tells whether the file itself has transparency.
-bool decode(const std::string& path, int& w, int& h, std::vector<uint32_t>& rgba, bool& hasalpha) {
-  bool ok;
-  std::string bytes = detail::readwhole(path, ok);
-  if (!ok || bytes.size() < 4) return false;
+// A file's bytes as an RGBA picture; alpha tells whether the file itself has transparency. Touches
+// no shared state, so the decoding-ahead worker runs it too.
+bool decodebytes(const std::string& bytes, int& w, int& h, std::vector<uint32_t>& rgba, bool& hasalpha) {
+  if (bytes.size() < 4) return false;
   if (bytes.compare(0, 4, "\x89PNG", 4) == 0) {
     std::string px;
     if (!detail::decodepng(bytes, w, h, px, hasalpha)) return false;
@@ -192,6 +197,98 @@ bool decode(const std::string& path, int& w, int& h, std::vector<uint32_t>& rgba
     return true;
   }
   return false;
+}
+
+// Decoding ahead. The worker takes the files in order and skips any the main thread has claimed;
+// a file's picture moves out of the cache when it is asked for, so nothing is held twice.
+struct Ahead {
+  enum { waiting, decoding, ready, taken };
+  std::string path;  // resolved
+  int state = waiting;
+  bool ok = false, hasalpha = false;
+  int w = 0, h = 0;
+  std::vector<uint32_t> rgba;
+};
+std::mutex aheadlock;
+std::condition_variable aheadready;
+std::vector<Ahead> ahead;  // fixed while the worker runs
+std::unordered_map<std::string, size_t> aheadindex;
+bool aheadstop = false;
+
+void aheadwork() {
+  for (size_t i = 0;; ++i) {
+    std::string path;
+    {
+      std::lock_guard<std::mutex> lock(aheadlock);
+      if (aheadstop || i >= ahead.size()) return;
+      if (ahead[i].state != Ahead::waiting) continue;
+      ahead[i].state = Ahead::decoding;
+      path = ahead[i].path;
+    }
+    Ahead out;
+    bool readok;
+    std::string bytes = detail::readresolved(path, readok);
+    out.ok = readok && decodebytes(bytes, out.w, out.h, out.rgba, out.hasalpha);
+    bytes = std::string();
+    std::lock_guard<std::mutex> lock(aheadlock);
+    Ahead& a = ahead[i];
+    a.ok = out.ok, a.hasalpha = out.hasalpha, a.w = out.w, a.h = out.h;
+    a.rgba = std::move(out.rgba);
+    a.state = Ahead::ready;
+    aheadready.notify_all();
+  }
+}
+
+// Joins the worker when the program ends without a shutdown, as a thread must not outlive main.
+struct AheadWorker {
+  std::thread thread;
+  void stop() {
+    if (!thread.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(aheadlock);
+      aheadstop = true;
+    }
+    thread.join();
+  }
+  ~AheadWorker() { stop(); }
+} aheadworker;
+
+// The picture of a file from the worker: true when it had the file (ok then says whether it
+// decoded); false when the caller must decode it itself.
+bool fromahead(const std::string& path, bool& ok, int& w, int& h, std::vector<uint32_t>& rgba, bool& hasalpha) {
+  if (aheadindex.empty()) return false;
+  auto it = aheadindex.find(resolvepath(path));
+  if (it == aheadindex.end()) return false;
+  std::unique_lock<std::mutex> lock(aheadlock);
+  Ahead& a = ahead[it->second];
+  aheadready.wait(lock, [&] { return a.state != Ahead::decoding; });
+  if (a.state != Ahead::ready) {
+    a.state = Ahead::taken;  // the worker leaves it alone now
+    return false;
+  }
+  a.state = Ahead::taken;
+  ok = a.ok;
+  if (ok) {
+    w = a.w, h = a.h, hasalpha = a.hasalpha;
+    rgba = std::move(a.rgba);
+  }
+  a.rgba = std::vector<uint32_t>();
+  return true;
+}
+
+bool picturefile(const std::string& name) {
+  size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return false;
+  std::string ext = name.substr(dot + 1);
+  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return ext == "png" || ext == "jpg" || ext == "jpeg";
+}
+
+bool decode(const std::string& path, int& w, int& h, std::vector<uint32_t>& rgba, bool& hasalpha) {
+  bool ok = false;
+  if (fromahead(path, ok, w, h, rgba, hasalpha)) return ok;
+  std::string bytes = detail::readwhole(path, ok);
+  return ok && decodebytes(bytes, w, h, rgba, hasalpha);
 }
 
 // Transparent pixels take the colour of an opaque neighbour, so smooth scaling does not pull the
@@ -810,6 +907,36 @@ void defaultstate() { st = State(); }
 }  // namespace detail
 
 Image loadimage(const std::string& path, int flags) { return load(path, 0, 0, 0, 0, flags); }
+
+void prefetchimages(const std::vector<std::string>& folders) {
+  endprefetch();
+  for (const std::string& folder : folders) {
+    std::string dir = resolvepath(folder);
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+      while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.' && picturefile(e->d_name)) names.push_back(e->d_name);
+      closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& n : names) {
+      std::string p = resolvepath(folder + "/" + n);
+      if (aheadindex.count(p)) continue;
+      aheadindex.emplace(p, ahead.size());
+      ahead.emplace_back();
+      ahead.back().path = p;
+    }
+  }
+  if (ahead.empty()) return;
+  aheadstop = false;
+  aheadworker.thread = std::thread(aheadwork);
+}
+
+void endprefetch() {
+  aheadworker.stop();
+  ahead = std::vector<Ahead>();
+  aheadindex.clear();
+}
 
 Image loadstrip(const std::string& path, int cellw, int cellh, int first, int count, int flags) {
   if (count < 1) return 0;

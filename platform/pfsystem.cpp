@@ -108,6 +108,7 @@ bool startup() {
 
 void shutdown() {
   if (!started) return;
+  endprefetch();
   detail::audioclose();
   detail::displayclose();
   SDL_Quit();

@@ -146,6 +146,9 @@ void loadload() {
 
 void instload() {
   pf::showpointer(false);
+  // The loaders of frames 100 to 110 ask for these folders' pictures; decoded ahead while the bar
+  // rises, they cost those frames almost nothing.
+  pf::prefetchimages({"data/UI", "data/mahjongg", "data/match3", "data/effects", "data/pu"});
   loadmenustuff_dynamic();
   loadbary = 1068;
   loadrun = 0;
@@ -200,7 +203,10 @@ void showload() {
       loadgamestuff();
       loadeffects();
       break;
-    case 115: load_for_preview_mahjongg(); break;
+    case 115:
+      load_for_preview_mahjongg();
+      pf::endprefetch();  // the last loader is done: drop the pictures nobody asked for
+      break;
     case 280: fadeout(menu, 0, 0); break;
     default: break;
   }
