@@ -199,6 +199,8 @@ bool decodebytes(const std::string& bytes, int& w, int& h, std::vector<uint32_t>
   return false;
 }
 
+void prepare(uint8_t* px, int w, int h, bool hasalpha, int flags, int mr, int mg, int mb);
+
 // Decoding ahead. The worker takes the files in order and skips any the main thread has claimed;
 // a file's picture moves out of the cache when it is asked for, so nothing is held twice.
 struct Ahead {
@@ -214,6 +216,9 @@ std::condition_variable aheadready;
 std::vector<Ahead> ahead;  // fixed while the worker runs
 std::unordered_map<std::string, size_t> aheadindex;
 bool aheadstop = false;
+// The worker prepares every picture as most loads ask: masked with the mask colour in force when
+// the prefetch began, and bled for smooth drawing. A load that asks otherwise decodes anew.
+int aheadmask[3] = {};
 
 void aheadwork() {
   for (size_t i = 0;; ++i) {
@@ -230,6 +235,9 @@ void aheadwork() {
     std::string bytes = detail::readresolved(path, readok);
     out.ok = readok && decodebytes(bytes, out.w, out.h, out.rgba, out.hasalpha);
     bytes = std::string();
+    if (out.ok)
+      prepare(reinterpret_cast<uint8_t*>(out.rgba.data()), out.w, out.h, out.hasalpha, imgdefault, aheadmask[0],
+              aheadmask[1], aheadmask[2]);
     std::lock_guard<std::mutex> lock(aheadlock);
     Ahead& a = ahead[i];
     a.ok = out.ok, a.hasalpha = out.hasalpha, a.w = out.w, a.h = out.h;
@@ -255,7 +263,8 @@ struct AheadWorker {
 
 // The picture of a file from the worker: true when it had the file (ok then says whether it
 // decoded); false when the caller must decode it itself.
-bool fromahead(const std::string& path, bool& ok, int& w, int& h, std::vector<uint32_t>& rgba, bool& hasalpha) {
+bool fromahead(const std::string& path, int flags, bool& ok, int& w, int& h, std::vector<uint32_t>& rgba,
+               bool& hasalpha) {
   if (aheadindex.empty()) return false;
   auto it = aheadindex.find(resolvepath(path));
   if (it == aheadindex.end()) return false;
@@ -268,6 +277,14 @@ bool fromahead(const std::string& path, bool& ok, int& w, int& h, std::vector<ui
   }
   a.state = Ahead::taken;
   ok = a.ok;
+  bool mask = !a.hasalpha && (flags & imgmask);
+  bool same = (flags & imgfilter) == (imgdefault & imgfilter) &&
+              (a.hasalpha || (flags & imgmask) == (imgdefault & imgmask)) &&
+              (!mask || (st.mr == aheadmask[0] && st.mg == aheadmask[1] && st.mb == aheadmask[2]));
+  if (ok && !same) {
+    a.rgba = std::vector<uint32_t>();
+    return false;
+  }
   if (ok) {
     w = a.w, h = a.h, hasalpha = a.hasalpha;
     rgba = std::move(a.rgba);
@@ -284,9 +301,12 @@ bool picturefile(const std::string& name) {
   return ext == "png" || ext == "jpg" || ext == "jpeg";
 }
 
-bool decode(const std::string& path, int& w, int& h, std::vector<uint32_t>& rgba, bool& hasalpha) {
+// prepared: the picture comes masked and bled as flags ask already.
+bool decode(const std::string& path, int flags, int& w, int& h, std::vector<uint32_t>& rgba, bool& hasalpha,
+            bool& prepared) {
   bool ok = false;
-  if (fromahead(path, ok, w, h, rgba, hasalpha)) return ok;
+  prepared = false;
+  if (fromahead(path, flags, ok, w, h, rgba, hasalpha)) return prepared = ok;
   std::string bytes = detail::readwhole(path, ok);
   return ok && decodebytes(bytes, w, h, rgba, hasalpha);
 }
@@ -313,6 +333,19 @@ void bleed(uint8_t* px, int w, int h) {
         }
     done:;
     }
+}
+
+// The mask colour and the bleeding, as the load flags ask.
+void prepare(uint8_t* px, int w, int h, bool hasalpha, int flags, int mr, int mg, int mb) {
+  const size_t bytes = size_t(w) * h * 4;
+  if (!hasalpha) {
+    bool mask = flags & imgmask;
+    for (size_t i = 0; i < bytes; i += 4) {
+      bool key = mask && px[i] == mr && px[i + 1] == mg && px[i + 2] == mb;
+      px[i + 3] = key ? 0 : 255;
+    }
+  }
+  if (flags & imgfilter) bleed(px, w, h);
 }
 
 Image store(ImageRec&& rec) {
@@ -355,17 +388,10 @@ Image load(const std::string& path, int cellw, int cellh, int first, int count, 
   int w = 0, h = 0;
   std::vector<uint32_t> picture;
   bool hasalpha = false;
-  if (!decode(path, w, h, picture, hasalpha)) return 0;
+  bool prepared = false;
+  if (!decode(path, flags, w, h, picture, hasalpha, prepared)) return 0;
   uint8_t* px = reinterpret_cast<uint8_t*>(picture.data());
-  const size_t bytes = picture.size() * 4;
-  if (!hasalpha) {
-    bool mask = flags & imgmask;
-    for (size_t i = 0; i < bytes; i += 4) {
-      bool key = mask && px[i] == st.mr && px[i + 1] == st.mg && px[i + 2] == st.mb;
-      px[i + 3] = key ? 0 : 255;
-    }
-  }
-  if (flags & imgfilter) bleed(px, w, h);
+  if (!prepared) prepare(px, w, h, hasalpha, flags, st.mr, st.mg, st.mb);
   ImageRec rec;
   rec.filter = flags & imgfilter;
   if (count == 0) {
@@ -908,11 +934,19 @@ void defaultstate() { st = State(); }
 
 Image loadimage(const std::string& path, int flags) { return load(path, 0, 0, 0, 0, flags); }
 
-void prefetchimages(const std::vector<std::string>& folders) {
+void prefetchimages(const std::vector<std::string>& paths) {
   endprefetch();
-  for (const std::string& folder : folders) {
+  for (const std::string& folder : paths) {
     std::string dir = resolvepath(folder);
     std::vector<std::string> names;
+    if (!direxists(folder)) {
+      if (picturefile(dir) && !aheadindex.count(dir)) {
+        aheadindex.emplace(dir, ahead.size());
+        ahead.emplace_back();
+        ahead.back().path = dir;
+      }
+      continue;
+    }
     if (DIR* d = opendir(dir.c_str())) {
       while (dirent* e = readdir(d))
         if (e->d_name[0] != '.' && picturefile(e->d_name)) names.push_back(e->d_name);
@@ -928,6 +962,7 @@ void prefetchimages(const std::vector<std::string>& folders) {
     }
   }
   if (ahead.empty()) return;
+  aheadmask[0] = st.mr, aheadmask[1] = st.mg, aheadmask[2] = st.mb;
   aheadstop = false;
   aheadworker.thread = std::thread(aheadwork);
 }

@@ -142,13 +142,14 @@ void loadload() {
   loadinto(ddlogoglow, "data/effects/logoglow.png", true);
   loadcodetexts();
   loadfonts();
+  // The loading screen's loaders ask for these pictures, in this order; decoded ahead while the
+  // splash pages and the bar run, they cost those frames almost nothing.
+  pf::prefetchimages({"data/bg/menubg.jpg", "data/UI", "data/mahjongg", "data/match3", "data/effects", "data/pu",
+                     "data/texts/gameon.png"});
 }
 
 void instload() {
   pf::showpointer(false);
-  // The loaders of frames 100 to 110 ask for these folders' pictures; decoded ahead while the bar
-  // rises, they cost those frames almost nothing.
-  pf::prefetchimages({"data/UI", "data/mahjongg", "data/match3", "data/effects", "data/pu"});
   loadmenustuff_dynamic();
   loadbary = 1068;
   loadrun = 0;

@@ -472,11 +472,14 @@ TEST(Images, PicturesDecodedAheadLoadAsDecodedOnTheSpot) {
 
   // Taken at once (the worker may not have reached a file yet), and once the worker has surely
   // finished; the mask colour is the one in force at the load, not at the decode.
-  for (int wait : {0, 100}) {
-    SCOPED_TRACE(wait);
-    pf::setmaskcolour(0, 0, 0);
+  const struct {
+    int wait, mask;
+  } rounds[] = {{0, 0xFF00FF}, {100, 0xFF00FF}, {100, 0}};
+  for (const auto& r : rounds) {
+    SCOPED_TRACE(r.wait);
+    pf::setmaskcolour(r.mask >> 16, (r.mask >> 8) & 255, r.mask & 255);
     pf::prefetchimages({qmh::path("ahead"), qmh::path("nosuchfolder")});
-    std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+    std::this_thread::sleep_for(std::chrono::milliseconds(r.wait));
     auto ahead = shots();
     pf::endprefetch();
     ASSERT_EQ(ahead.size(), plain.size());
