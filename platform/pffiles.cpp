@@ -149,10 +149,12 @@ bool makedirs(const std::string& path) {
 }
 
 namespace detail {
-std::string readwhole(const std::string& path, bool& ok) {
+std::string readwhole(const std::string& path, bool& ok) { return readresolved(resolvepath(path), ok); }
+
+std::string readresolved(const std::string& resolved, bool& ok) {
   ok = false;
   std::string r;
-  FILE* f = std::fopen(resolvepath(path).c_str(), "rb");
+  FILE* f = std::fopen(resolved.c_str(), "rb");
   if (!f) return r;
   char buf[65536];
   size_t n;

@@ -12,6 +12,12 @@
 #include <setjmp.h>
 
 #include <algorithm>
+#include <cctype>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <dirent.h>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -180,7 +186,8 @@ bool decodejpeg(const unsigned char* data, size_t size, int* w, int* h, unsigned
   return true;
 }
 
-// The picture of a file as RGBA; alpha tells whether the file itself has transparency.
+// A file's bytes as an RGBA picture; alpha tells whether the file itself has transparency. Touches
+// no shared state, so the decoding-ahead worker runs it too.
 bool decodebytes(const std::string& bytes, int& w, int& h, std::vector<uint32_t>& rgba, bool& hasalpha) {
   if (bytes.size() < 4) return false;
   if (bytes.compare(0, 4, "\x89PNG", 4) == 0) {
@@ -202,10 +209,118 @@ bool decodebytes(const std::string& bytes, int& w, int& h, std::vector<uint32_t>
   return false;
 }
 
-// A picture that does not load is said on the console: a broken font strip would otherwise just
-// blank every text.
-bool decode(const std::string& path, int& w, int& h, std::vector<uint32_t>& rgba, bool& hasalpha) {
-  bool ok;
+void prepare(uint8_t* px, int w, int h, bool hasalpha, int flags, int mr, int mg, int mb);
+
+// Decoding ahead. The worker takes the files in order and skips any the main thread has claimed;
+// a file's picture moves out of the cache when it is asked for, so nothing is held twice.
+struct Ahead {
+  enum { waiting, decoding, ready, taken };
+  std::string path;  // resolved
+  int state = waiting;
+  bool ok = false, hasalpha = false;
+  int w = 0, h = 0;
+  std::vector<uint32_t> rgba;
+};
+std::mutex aheadlock;
+std::condition_variable aheadready;
+std::vector<Ahead> ahead;  // fixed while the worker runs
+std::unordered_map<std::string, size_t> aheadindex;
+bool aheadstop = false;
+// The worker prepares every picture as most loads ask: masked with the mask colour in force when
+// the prefetch began, and bled for smooth drawing. A load that asks otherwise decodes anew.
+int aheadmask[3] = {};
+
+void aheadwork() {
+  for (size_t i = 0;; ++i) {
+    std::string path;
+    {
+      std::lock_guard<std::mutex> lock(aheadlock);
+      if (aheadstop || i >= ahead.size()) return;
+      if (ahead[i].state != Ahead::waiting) continue;
+      ahead[i].state = Ahead::decoding;
+      path = ahead[i].path;
+    }
+    Ahead out;
+    bool readok;
+    std::string bytes = detail::readresolved(path, readok);
+    out.ok = readok && decodebytes(bytes, out.w, out.h, out.rgba, out.hasalpha);
+    bytes = std::string();
+    if (out.ok)
+      prepare(reinterpret_cast<uint8_t*>(out.rgba.data()), out.w, out.h, out.hasalpha, imgdefault, aheadmask[0],
+              aheadmask[1], aheadmask[2]);
+    std::lock_guard<std::mutex> lock(aheadlock);
+    Ahead& a = ahead[i];
+    a.ok = out.ok, a.hasalpha = out.hasalpha, a.w = out.w, a.h = out.h;
+    a.rgba = std::move(out.rgba);
+    a.state = Ahead::ready;
+    aheadready.notify_all();
+  }
+}
+
+// Joins the worker when the program ends without a shutdown, as a thread must not outlive main.
+struct AheadWorker {
+  std::thread thread;
+  void stop() {
+    if (!thread.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(aheadlock);
+      aheadstop = true;
+    }
+    thread.join();
+  }
+  ~AheadWorker() { stop(); }
+} aheadworker;
+
+// The picture of a file from the worker: true when it had the file (ok then says whether it
+// decoded); false when the caller must decode it itself.
+bool fromahead(const std::string& path, int flags, bool& ok, int& w, int& h, std::vector<uint32_t>& rgba,
+               bool& hasalpha) {
+  if (aheadindex.empty()) return false;
+  auto it = aheadindex.find(resolvepath(path));
+  if (it == aheadindex.end()) return false;
+  std::unique_lock<std::mutex> lock(aheadlock);
+  Ahead& a = ahead[it->second];
+  aheadready.wait(lock, [&] { return a.state != Ahead::decoding; });
+  if (a.state != Ahead::ready) {
+    a.state = Ahead::taken;  // the worker leaves it alone now
+    return false;
+  }
+  a.state = Ahead::taken;
+  // A file the worker could not read or decode is read again here, to say exactly what is wrong.
+  if (!a.ok) return false;
+  ok = a.ok;
+  bool mask = !a.hasalpha && (flags & imgmask);
+  bool same = (flags & imgfilter) == (imgdefault & imgfilter) &&
+              (a.hasalpha || (flags & imgmask) == (imgdefault & imgmask)) &&
+              (!mask || (st.mr == aheadmask[0] && st.mg == aheadmask[1] && st.mb == aheadmask[2]));
+  if (ok && !same) {
+    a.rgba = std::vector<uint32_t>();
+    return false;
+  }
+  if (ok) {
+    w = a.w, h = a.h, hasalpha = a.hasalpha;
+    rgba = std::move(a.rgba);
+  }
+  a.rgba = std::vector<uint32_t>();
+  return true;
+}
+
+bool picturefile(const std::string& name) {
+  size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return false;
+  std::string ext = name.substr(dot + 1);
+  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return ext == "png" || ext == "jpg" || ext == "jpeg";
+}
+
+// prepared: the picture comes masked and bled as flags ask already.
+bool decode(const std::string& path, int flags, int& w, int& h, std::vector<uint32_t>& rgba, bool& hasalpha,
+            bool& prepared) {
+  bool ok = false;
+  prepared = false;
+  if (fromahead(path, flags, ok, w, h, rgba, hasalpha)) return prepared = ok;
+  // A picture that does not load is said on the console: a broken font strip would otherwise
+  // just blank every text.
   std::string bytes = detail::readwhole(path, ok);
   if (!ok) {
     print("loadimage: " + path + " is missing or cannot be read");
@@ -240,6 +355,19 @@ void bleed(uint8_t* px, int w, int h) {
         }
     done:;
     }
+}
+
+// The mask colour and the bleeding, as the load flags ask.
+void prepare(uint8_t* px, int w, int h, bool hasalpha, int flags, int mr, int mg, int mb) {
+  const size_t bytes = size_t(w) * h * 4;
+  if (!hasalpha) {
+    bool mask = flags & imgmask;
+    for (size_t i = 0; i < bytes; i += 4) {
+      bool key = mask && px[i] == mr && px[i + 1] == mg && px[i + 2] == mb;
+      px[i + 3] = key ? 0 : 255;
+    }
+  }
+  if (flags & imgfilter) bleed(px, w, h);
 }
 
 Image store(ImageRec&& rec) {
@@ -282,17 +410,10 @@ Image load(const std::string& path, int cellw, int cellh, int first, int count, 
   int w = 0, h = 0;
   std::vector<uint32_t> picture;
   bool hasalpha = false;
-  if (!decode(path, w, h, picture, hasalpha)) return 0;
+  bool prepared = false;
+  if (!decode(path, flags, w, h, picture, hasalpha, prepared)) return 0;
   uint8_t* px = reinterpret_cast<uint8_t*>(picture.data());
-  const size_t bytes = picture.size() * 4;
-  if (!hasalpha) {
-    bool mask = flags & imgmask;
-    for (size_t i = 0; i < bytes; i += 4) {
-      bool key = mask && px[i] == st.mr && px[i + 1] == st.mg && px[i + 2] == st.mb;
-      px[i + 3] = key ? 0 : 255;
-    }
-  }
-  if (flags & imgfilter) bleed(px, w, h);
+  if (!prepared) prepare(px, w, h, hasalpha, flags, st.mr, st.mg, st.mb);
   ImageRec rec;
   rec.filter = flags & imgfilter;
   if (count == 0) {
@@ -991,6 +1112,45 @@ void defaultstate() { st = State(); }
 }  // namespace detail
 
 Image loadimage(const std::string& path, int flags) { return load(path, 0, 0, 0, 0, flags); }
+
+void prefetchimages(const std::vector<std::string>& paths) {
+  endprefetch();
+  for (const std::string& folder : paths) {
+    std::string dir = resolvepath(folder);
+    std::vector<std::string> names;
+    if (!direxists(folder)) {
+      if (picturefile(dir) && !aheadindex.count(dir)) {
+        aheadindex.emplace(dir, ahead.size());
+        ahead.emplace_back();
+        ahead.back().path = dir;
+      }
+      continue;
+    }
+    if (DIR* d = opendir(dir.c_str())) {
+      while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.' && picturefile(e->d_name)) names.push_back(e->d_name);
+      closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& n : names) {
+      std::string p = resolvepath(folder + "/" + n);
+      if (aheadindex.count(p)) continue;
+      aheadindex.emplace(p, ahead.size());
+      ahead.emplace_back();
+      ahead.back().path = p;
+    }
+  }
+  if (ahead.empty()) return;
+  aheadmask[0] = st.mr, aheadmask[1] = st.mg, aheadmask[2] = st.mb;
+  aheadstop = false;
+  aheadworker.thread = std::thread(aheadwork);
+}
+
+void endprefetch() {
+  aheadworker.stop();
+  ahead = std::vector<Ahead>();
+  aheadindex.clear();
+}
 
 Image loadstrip(const std::string& path, int cellw, int cellh, int first, int count, int flags) {
   if (count < 1) return 0;

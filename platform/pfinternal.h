@@ -87,6 +87,9 @@ void savedversion(const std::string& target, const std::string& bytes);  // QM_S
 
 // files (pffiles.cpp)
 std::string readwhole(const std::string& path, bool& ok);  // resolved, whole file
+// A path resolvepath already gave, read whole; safe off the main thread (it never touches the
+// folder listings resolvepath keeps).
+std::string readresolved(const std::string& resolved, bool& ok);
 
 // images (pfimage.cpp): PNG bytes to RGBA, also for the window icon
 bool decodepng(const std::string& bytes, int& w, int& h, std::string& rgba, bool& hasalpha);

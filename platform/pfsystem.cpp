@@ -113,6 +113,7 @@ bool startup() {
 void shutdown() {
   if (!started) return;
   detail::reportwritesteps();
+  endprefetch();
   detail::audioclose();
   detail::displayclose();
   SDL_Quit();

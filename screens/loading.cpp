@@ -142,6 +142,10 @@ void loadload() {
   loadinto(ddlogoglow, "data/effects/logoglow.png", true);
   loadcodetexts();
   loadfonts();
+  // The loading screen's loaders ask for these pictures, in this order; decoded ahead while the
+  // splash pages and the bar run, they cost those frames almost nothing.
+  pf::prefetchimages({"data/bg/menubg.jpg", "data/UI", "data/mahjongg", "data/match3", "data/effects", "data/pu",
+                     "data/texts/gameon.png"});
 }
 
 void instload() {
@@ -200,7 +204,10 @@ void showload() {
       loadgamestuff();
       loadeffects();
       break;
-    case 115: load_for_preview_mahjongg(); break;
+    case 115:
+      load_for_preview_mahjongg();
+      pf::endprefetch();  // the last loader is done: drop the pictures nobody asked for
+      break;
     case 280: fadeout(menu, 0, 0); break;
     default: break;
   }

@@ -77,6 +77,7 @@ Session::Session(int mode) {
 }
 
 Session::~Session() {
+  pf::endprefetch();
   pf::test::setpollhook(nullptr);
   schedule.clear();
   const char* keep = getenv("QM_KEEP_TMP");

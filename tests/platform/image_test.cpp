@@ -4,6 +4,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
 
 #include "harness/harness.h"
 
@@ -441,4 +445,86 @@ TEST(Images, OpaquePicturesDrawAndHitAsTheWholeOnes) {
     }
   }
   EXPECT_EQ(pf::test::imagememory(opaque), size_t(w) * h * 4);  // the rotated draw unpacked it
+}
+
+// Pictures decoded ahead by the worker thread must load exactly as those decoded on the spot,
+// whichever thread got to a file first, and a file asked for twice or after the end still loads.
+TEST(Images, PicturesDecodedAheadLoadAsDecodedOnTheSpot) {
+  qmh::Session s;
+  mkdir(qmh::path("ahead").c_str(), 0700);
+  auto p = picture(40, 20, 0xFF00FF);
+  for (int x = 0; x < 20; ++x) put(p, 40, x, 5, 0x20A040);
+  put(p, 40, 30, 10, 0x102030, 100);
+  ASSERT_TRUE(qmh::writepng(qmh::path("ahead/alpha.png"), 40, 20, p, true));
+  ASSERT_TRUE(qmh::writepng(qmh::path("ahead/keyed.png"), 40, 20, p, false));
+  std::vector<uint8_t> rgb(16 * 16 * 3, 0);
+  for (size_t i = 0; i < 8 * 16 * 3; ++i) rgb[i] = uint8_t(i * 7);
+  ASSERT_TRUE(qmh::writejpeg(qmh::path("ahead/photo.JPG"), 16, 16, rgb, 90));
+  qmh::writefile(qmh::path("ahead/bad.png"), std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+  std::string whole = qmh::readfile(qmh::path("ahead/alpha.png"));
+  qmh::writefile(qmh::path("ahead/cut.png"), whole.substr(0, whole.size() / 2));
+  qmh::writefile(qmh::path("ahead/notes.txt"), "no picture");
+
+  struct Load {
+    const char* file;
+    int flags, cellw;  // cellw 0: a whole image, else a strip of 10 x 10 cells
+  };
+  const Load loads[] = {{"alpha.png", pf::imgdefault, 0}, {"keyed.png", pf::imgdefault, 0},
+                        {"keyed.png", 0, 0},              {"photo.JPG", pf::imgfilter, 0},
+                        {"keyed.png", pf::imgmask, 10},   {"bad.png", pf::imgdefault, 0},
+                        {"cut.png", pf::imgdefault, 0},   {"missing.png", pf::imgdefault, 0}};
+  auto shots = [&] {
+    pf::setmaskcolour(255, 0, 255);
+    std::vector<std::vector<uint8_t>> out;
+    for (const Load& l : loads) {
+      std::string f = qmh::path(std::string("ahead/") + l.file);
+      pf::Image img = l.cellw ? pf::loadstrip(f, l.cellw, 10, 1, 6, l.flags) : pf::loadimage(f, l.flags);
+      pf::clear();
+      backdrop();
+      pf::setscale(1.5f, 1.5f);
+      for (int cell = 0; cell < 6; ++cell) pf::drawimage(img, 10.5f + cell * 30, 10, cell);
+      pf::setscale(1, 1);
+      out.push_back(qmh::canvas());
+      out.back().push_back(uint8_t(img != 0));
+      pf::freeimage(img);
+    }
+    return out;
+  };
+  const auto plain = shots();
+  EXPECT_EQ(plain[0].back(), 1);
+  EXPECT_EQ(plain[5].back(), 0);  // damaged, cut and missing files give no image
+  EXPECT_EQ(plain[6].back(), 0);
+  EXPECT_EQ(plain[7].back(), 0);
+
+  // Taken at once (the worker may not have reached a file yet), and once the worker has surely
+  // finished; the mask colour is the one in force at the load, not at the decode.
+  const struct {
+    int wait, mask;
+  } rounds[] = {{0, 0xFF00FF}, {100, 0xFF00FF}, {100, 0}};
+  for (const auto& r : rounds) {
+    SCOPED_TRACE(r.wait);
+    pf::setmaskcolour(r.mask >> 16, (r.mask >> 8) & 255, r.mask & 255);
+    pf::prefetchimages({qmh::path("ahead"), qmh::path("nosuchfolder")});
+    std::this_thread::sleep_for(std::chrono::milliseconds(r.wait));
+    auto ahead = shots();
+    pf::endprefetch();
+    ASSERT_EQ(ahead.size(), plain.size());
+    for (size_t i = 0; i < plain.size(); ++i) EXPECT_TRUE(ahead[i] == plain[i]) << loads[i].file << " " << i;
+  }
+  EXPECT_TRUE(shots() == plain);
+}
+
+// Stopping the worker while it is busy, or leaving it running at the end of a session, joins it.
+TEST(Images, DecodingAheadStopsCleanlyMidway) {
+  for (int round = 0; round < 3; ++round) {
+    qmh::Session s;
+    mkdir(qmh::path("many").c_str(), 0700);
+    auto p = picture(256, 256, 0x336699);
+    for (int i = 0; i < 40; ++i) qmh::writepng(qmh::path("many/p" + std::to_string(i) + ".png"), 256, 256, p, false);
+    pf::prefetchimages({qmh::path("many")});
+    pf::Image img = pf::loadimage(qmh::path("many/p20.png"));
+    EXPECT_EQ(pf::imagewidth(img), 256);
+    if (round == 0) pf::endprefetch();
+    if (round == 1) pf::prefetchimages({qmh::path("many")});  // a new one ends the last first
+  }
 }
