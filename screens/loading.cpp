@@ -23,10 +23,6 @@ int intropage = 0;
 int introrun = 0;
 int cheatenabled = 0;
 
-namespace {
-constexpr int introslots = 6;
-constexpr int introlines = 29;
-
 // An image into a handle that may still hold one, so loading twice never leaks the first.
 void loadinto(pf::Image& h, const std::string& file, bool centred) {
   pf::freeimage(h);
@@ -35,6 +31,10 @@ void loadinto(pf::Image& h, const std::string& file, bool centred) {
   if (centred) pf::centrehandle(h);
   else pf::sethandle(h, 0, 0);
 }
+
+namespace {
+constexpr int introslots = 6;
+constexpr int introlines = 29;
 
 // The file name as the system would open it: trailing blanks and dots are not part of a name.
 std::string brandingfile(const std::u16string& name) {

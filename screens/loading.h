@@ -33,6 +33,9 @@ extern pf::Image ddloadfill;   // bar filling, top-left
 extern pf::Image ddloadglow;   // glow at the filling's end, top-left
 extern pf::Image ddlogoglow;   // glow behind the win panel, centred
 
+// Loads file into h, releasing what h held first; the handle centred or at the top-left corner.
+void loadinto(pf::Image& h, const std::string& file, bool centred);
+
 void loadload();
 void instload();
 void showload();

@@ -12,6 +12,7 @@
 #include "records/gamestuff.h"
 #include "records/playerstuff.h"
 #include "screens/ingamemenu.h"
+#include "screens/loading.h"
 #include "screens/menu.h"
 #include "screens/story.h"
 #include "text/buttons.h"
@@ -45,14 +46,6 @@ int me() { return aktplayer >= 1 && aktplayer <= playerslots ? aktplayer : 0; }
 int nextlevel() {
   int p = playernextlevel[me()];
   return p < 1 ? 1 : p > 61 ? 61 : p;
-}
-
-// Every load releases what the handle held, so no visit leaves an image behind.
-void loadinto(pf::Image& img, const std::string& file, bool centred) {
-  pf::freeimage(img);
-  img = pf::loadimage(file);
-  if (centred) pf::centrehandle(img);
-  else pf::sethandle(img, 0, 0);
 }
 
 int stagebegin(int s) { return stagefinish[s - 1] + 1; }

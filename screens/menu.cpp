@@ -33,15 +33,6 @@ pf::Image ddplayermenu = 0;
 int menurun = 0;
 
 namespace {
-// An image into a handle that may still hold one, so loading twice never leaks the first.
-void loadinto(pf::Image& h, const std::string& file, bool centred) {
-  pf::freeimage(h);
-  h = pf::loadimage(file);
-  if (h == 0) return;
-  if (centred) pf::centrehandle(h);
-  else pf::sethandle(h, 0, 0);
-}
-
 // Without a current player the play and players buttons start a new one in the lowest free
 // slot the manager would also offer; a slot holding a profile is never handed out, so the new
 // name cannot overwrite it. With no free slot left the manager lets the player choose.
