@@ -13,6 +13,7 @@
 #include "frame/easysound.h"
 #include "frame/fader.h"
 #include "harness/harness.h"
+#include "levelscene.h"
 #include "mahjongg/game.h"
 #include "mahjongg/mahjongg.h"
 #include "platform/pftest.h"
@@ -30,36 +31,9 @@ using namespace qm;
 
 namespace {
 
-void centred(pf::Image& img, const std::string& file) {
-  if (img != 0) return;
-  img = pf::loadimage(file);
-  pf::centrehandle(img);
-}
-
-void loadlevelimages() {
-  loadfonts();
-  loadcodetexts();
-  loadtimes();
-  instleveltypes();
-  loadmenustuff();
-  loadgamestuff();
-  loadmahjonggstuff();
-  loadeffects();
-  if (ddcoll == 0) {
-    ddcoll = pf::loadimage("data/UI/coll.png");
-    pf::sethandle(ddcoll, 0, 0);
-  }
-  for (int a = 1; a <= 3; ++a) centred(ddbutt3[a], "data/UI/button" + std::to_string(a) + ".png");
-  centred(ddtextfield2, "data/UI/textfield2.png");
-  centred(ddpopupmedium, "data/UI/popupmedium.png");
-  centred(ddlogoglow, "data/effects/logoglow.png");
-  stage = 6;
-  loadgamestuff_dynamic();
-}
-
 void BM_heaviestlevelframe(benchmark::State& state) {
   qmh::Session session;
-  loadlevelimages();
+  levelscene::loadlevelimages();
   userpath = session.dir() + "/";
   aktplayer = 1;
   player[1] = u"Ann";

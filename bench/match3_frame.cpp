@@ -14,6 +14,7 @@
 #include "frame/QuillmereMahJongg.h"
 #include "frame/fader.h"
 #include "harness/harness.h"
+#include "levelscene.h"
 #include "mahjongg/game.h"
 #include "mahjongg/mahjongg.h"
 #include "match3/swapmatch3.h"
@@ -28,12 +29,6 @@
 using namespace qm;
 
 namespace {
-
-void centred(pf::Image& img, const std::string& file) {
-  if (img != 0) return;
-  img = pf::loadimage(file);
-  pf::centrehandle(img);
-}
 
 int biggestboard() {
   int best = 1, most = 0;
@@ -70,24 +65,8 @@ void blastboard(int n) {
 
 void BM_match3fallafterbomb(benchmark::State& state) {
   qmh::Session session;
-  loadfonts();
-  loadcodetexts();
-  loadtimes();
-  instleveltypes();
-  loadmenustuff();
-  loadgamestuff();
-  loadmahjonggstuff();
-  loadeffects();
+  levelscene::loadlevelimages();
   loadswapmatch3stuff();
-  if (ddcoll == 0) {
-    ddcoll = pf::loadimage("data/UI/coll.png");
-    pf::sethandle(ddcoll, 0, 0);
-  }
-  for (int a = 1; a <= 3; ++a) centred(ddbutt3[a], "data/UI/button" + std::to_string(a) + ".png");
-  centred(ddtextfield2, "data/UI/textfield2.png");
-  centred(ddpopupmedium, "data/UI/popupmedium.png");
-  stage = 6;
-  loadgamestuff_dynamic();
   userpath = session.dir() + "/";
   aktplayer = 1;
   player[1] = u"Ann";
