@@ -151,7 +151,9 @@ rungame() {
 scene_start() {
   measure "start"
   awk '/^worst_frame_since_start_ms/ { w = $2 } /^worst_frame_since_start_at/ { n = $2 }
-    END { printf "%-28s the longest frame since the first one (splash pages, loading screen): %.1f ms, frame %d\n", "", w, n }' "$stats"
+    /^slow_frames_since_start/ { k = $2 } /^slow_frame / { sub(/^slow_frame /, ""); list = list sprintf("%29s frame %s\n", "", $0) }
+    END { printf "%-28s the longest frame since the first one (splash pages, loading screen): %.1f ms, frame %d\n", "", w, n
+          printf "%-28s frames over the 20 ms budget since the first one: %d\n%s", "", k, list }' "$stats"
 }
 scene_menu() { tomenu && { hover 186,250 186,317 186,384 584,720 746,720 908,720; sleep 2; measure "menu, hover"; stophover; }; }
 scene_static() { tomenu && { point 700 400; sleep 2; measure "menu, still (static)"; }; }

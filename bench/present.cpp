@@ -4,11 +4,13 @@
 // full screen (one to one) and in the 800 x 600 window (scaled). The composing of the scene is
 // measured on its own, so the present's share is the difference (an unchanged frame is not even
 // composed). Real figures under X come from bench/measure.sh.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "harness/harness.h"
+#include "platform/pfinternal.h"
 
 namespace {
 std::unique_ptr<qmh::Session> session;
@@ -74,6 +76,22 @@ void ComposeOnly(benchmark::State& state) {
   }
 }
 BENCHMARK(ComposeOnly)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The smooth scaling of the whole canvas onto a window surface, as a fade in full screen asks of
+// every frame where there is no graphics card: 1280 x 960 (a 1280 x 1024 screen), and the window.
+void ScaleWhole(benchmark::State& state) {
+  setup(pf::dspfullscreen);
+  scene(1, 2);
+  benchmark::DoNotOptimize(qmh::pixel(0, 0));
+  int w = int(state.range(0)), h = w * 3 / 4;
+  std::vector<uint32_t> out(size_t(w) * h);
+  for (auto _ : state) {
+    pf::detail::scalecanvas(SDL_Rect{0, 0, w, h}, SDL_Rect{0, 0, 1024, 768}, out.data(), w * 4);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetLabel(std::to_string(w) + "x" + std::to_string(h));
+}
+BENCHMARK(ScaleWhole)->Arg(1280)->Arg(800)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -5,6 +5,9 @@
 #pragma GCC optimize("O3")
 #include <SDL.h>
 #include <time.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -48,6 +51,25 @@ struct Axis {
     o0 = int(std::lower_bound(hi.begin(), hi.end(), c0) - hi.begin());
     o1 = int(std::lower_bound(lo.begin(), lo.end(), c1) - lo.begin());
   }
+#ifdef __SSE2__
+  // For four outputs at a time: each output's two samples are the neighbours lo and lo + 1 (or
+  // the second weighs nothing), up to the output wide4 where lo + 1 would leave the row. Per
+  // output the 16-bit weights of blue, green, red and alpha for each sample; alpha is kept only
+  // where the first sample counts whole, as the plain blend does.
+  int wide4 = 0;
+  std::vector<uint16_t> w;
+  void buildwide(int in) {
+    w.assign(size_t(size) * 8, 0);
+    wide4 = 0;
+    while (wide4 < size && lo[wide4] + 1 < in && (hi[wide4] == lo[wide4] + 1 || f[wide4] == 0)) ++wide4;
+    for (int o = 0; o < size; ++o) {
+      uint16_t* q = &w[size_t(o) * 8];
+      uint16_t nf = uint16_t(256 - f[o]), fo = uint16_t(f[o]);
+      q[0] = q[1] = q[2] = nf, q[3] = f[o] == 0 ? 256 : 0;
+      q[4] = q[5] = q[6] = fo, q[7] = 0;
+    }
+  }
+#endif
 };
 Axis ax, ay;
 
@@ -75,7 +97,12 @@ struct Stats {
   double worstever = 0;               // ... since the start
   int64_t presents = 0, worstat = 0;  // and which frame that was
   bool started = false;
+  double framephase[statsphases] = {};  // this frame's wall time per phase
+  std::string slow;                     // frames over the budget since the start, as text
+  int slowcount = 0;
 } stats;
+constexpr double budgetms = 20;  // a frame at 50 a second
+constexpr int slowkept = 40;
 int current = -1;
 
 double clockms(clockid_t id) {
@@ -97,6 +124,9 @@ void writestats() {
   for (int i = 0; i < statsphases; ++i)
     std::fprintf(f, "%s_wall_ms %.4f\n%s_cpu_ms %.4f\n", names[i], stats.phase[i].wall / n, names[i],
                  stats.phase[i].cpu / n);
+  // Every frame since the start that took longer than the budget: its number, its time, and the
+  // wall time of each phase (compose includes the game's logic and any loading in that frame).
+  std::fprintf(f, "slow_frames_since_start %d\n%s", stats.slowcount, stats.slow.c_str());
   std::fclose(f);
   std::rename(tmp.c_str(), stats.path.c_str());
 }
@@ -118,6 +148,7 @@ void statsphase(int phase) {
   if (!stats.on) return;
   double w = clockms(CLOCK_MONOTONIC), c = clockms(CLOCK_PROCESS_CPUTIME_ID);
   if (phase == statscompose) stats.framestart = w;
+  if (current >= 0) stats.framephase[current] += w - stats.mark[0];
   if (current >= 0 && stats.started) {
     stats.phase[current].wall += w - stats.mark[0];
     stats.phase[current].cpu += c - stats.mark[1];
@@ -136,12 +167,24 @@ void statsframe(bool sent, int64_t pixels) {
   // The first frames carry the start-up's loading; the split is of the frames after them.
   if (!stats.started) {
     stats.started = true;
+    for (double& t : stats.framephase) t = 0;
     return;
   }
   ++stats.frames;
   if (stats.framestart >= 0) stats.worst = std::max(stats.worst, stats.mark[0] - stats.framestart);
   ++stats.presents;
   if (stats.worst > stats.worstever) stats.worstever = stats.worst, stats.worstat = stats.presents + 1;
+  double took = stats.framestart >= 0 ? stats.mark[0] - stats.framestart : 0;
+  if (took > budgetms) {
+    if (++stats.slowcount <= slowkept) {
+      char line[160];
+      std::snprintf(line, sizeof line, "slow_frame %lld %.1f ms: compose %.1f, compare %.1f, scale %.1f, present %.1f\n",
+                    (long long)stats.presents + 1, took, stats.framephase[statscompose], stats.framephase[statscompare],
+                    stats.framephase[statsscale], stats.framephase[statspresent]);
+      stats.slow += line;
+    }
+  }
+  for (double& t : stats.framephase) t = 0;
   stats.sent += sent;
   stats.pixels += pixels;
   // Each block of 250 frames (5 seconds) is written on its own, so the file tells of the screen
@@ -233,6 +276,52 @@ bool changedrects(std::vector<SDL_Rect>& out, bool all, int64_t& pixels) {
   return !out.empty();
 }
 
+namespace {
+// One row blended from two canvas rows, columns [c0, c1), the second row weighing fy of 256.
+void blendrows(const uint32_t* r0, const uint32_t* r1, uint32_t fy, int c0, int c1, uint32_t* to) {
+  int c = c0;
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i wa = _mm_setr_epi16(short(256 - fy), short(256 - fy), short(256 - fy), 0, short(256 - fy),
+                                    short(256 - fy), short(256 - fy), 0);
+  const __m128i wb = _mm_setr_epi16(short(fy), short(fy), short(fy), 0, short(fy), short(fy), short(fy), 0);
+  for (; c + 4 <= c1; c += 4) {
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + c));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + c));
+    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), wa),
+                               _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), wb));
+    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), wa),
+                               _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), wb));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + c),
+                     _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8)));
+  }
+#endif
+  for (; c < c1; ++c) to[c] = lerp(r0[c], r1[c], fy);
+}
+
+// Output columns [ox0, ox1) of one row, each blended from its two neighbouring samples.
+void scalerow(const uint32_t* row, int ox0, int ox1, uint32_t* out) {
+  int ox = ox0;
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128();
+  const uint16_t* w = ax.w.data();
+  // Two outputs' sample pairs in one register, each widened to 16 bits and weighed.
+  auto two = [&](int o) {
+    __m128i p = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + ax.lo[o])),
+                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + ax.lo[o + 1])));
+    __m128i l = _mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + o * 8)));
+    __m128i h =
+        _mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + o * 8 + 8)));
+    return _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(l, h), _mm_unpackhi_epi64(l, h)), 8);
+  };
+  int end = std::min(ox1, ax.wide4);
+  for (; ox + 4 <= end; ox += 4)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + ox), _mm_packus_epi16(two(ox), two(ox + 2)));
+#endif
+  for (; ox < ox1; ++ox) out[ox] = lerp(row[ax.lo[ox]], row[ax.hi[ox]], ax.f[ox]);
+}
+}  // namespace
+
 SDL_Rect scalecanvas(const SDL_Rect& dst, const SDL_Rect& src, uint32_t* pixels, int pitch) {
   const uint32_t* cv = canvaspixels();
   if (dst.w <= 0 || dst.h <= 0) return SDL_Rect{0, 0, 0, 0};
@@ -242,7 +331,12 @@ SDL_Rect scalecanvas(const SDL_Rect& dst, const SDL_Rect& src, uint32_t* pixels,
                   cv + size_t(y) * canvasw + src.x, size_t(src.w) * 4);
     return SDL_Rect{dst.x + src.x, dst.y + src.y, src.w, src.h};
   }
-  if (ax.size != dst.w) ax.build(dst.w, canvasw);
+  if (ax.size != dst.w) {
+    ax.build(dst.w, canvasw);
+#ifdef __SSE2__
+    ax.buildwide(canvasw);
+#endif
+  }
   if (ay.size != dst.h) ay.build(dst.h, canvash);
   int ox0, ox1, oy0, oy1;
   ax.reach(src.x, src.x + src.w, ox0, ox1);
@@ -257,11 +351,11 @@ SDL_Rect scalecanvas(const SDL_Rect& dst, const SDL_Rect& src, uint32_t* pixels,
     uint32_t fy = ay.f[oy];
     const uint32_t* row = r0;
     if (fy != 0) {
-      for (int c = c0; c < c1; ++c) mixed[c] = lerp(r0[c], r1[c], fy);
+      blendrows(r0, r1, fy, c0, c1, mixed.data());
       row = mixed.data();
     }
     uint32_t* out = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + size_t(dst.y + oy) * pitch) + dst.x;
-    for (int ox = ox0; ox < ox1; ++ox) out[ox] = lerp(row[ax.lo[ox]], row[ax.hi[ox]], ax.f[ox]);
+    scalerow(row, ox0, ox1, out);
   }
   return SDL_Rect{dst.x + ox0, dst.y + oy0, ox1 - ox0, oy1 - oy0};
 }

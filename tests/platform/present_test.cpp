@@ -1,10 +1,12 @@
 // Presenting: only what changed since the last present is sent to the screen, and what the
 // screen shows is then always the whole canvas, scaled, whichever way the picture goes out.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "harness/harness.h"
+#include "platform/pfinternal.h"
 
 namespace {
 struct Way {
@@ -254,6 +256,97 @@ TEST(Present, PartialRedrawsGiveTheCanvasOfWholeOnes) {
     while (i < partial[f].size() && partial[f][i] == whole[f][i]) ++i;
     ASSERT_EQ(i, partial[f].size()) << "frame " << f << ": first difference at " << i / 4 % 1024 << ", "
                                     << i / 4 / 1024;
+  }
+  pf::test::setpresentpath(pf::test::presentauto);
+}
+
+// The scaling onto a window surface, against the plain two-by-two blend it stands for: every
+// output pixel from its two nearest canvas rows and columns, alpha kept only where one sample
+// counts whole, and nothing written outside the part that the changed rectangle reaches.
+TEST(Present, ScaledPictureIsTheBilinearBlendOfTheCanvas) {
+  pf::test::setpresentpath(pf::test::presentsurface);
+  qmh::Session s;
+  std::vector<uint8_t> noise(1024 * 768 * 4);
+  uint32_t seed = 12345;
+  for (uint8_t& b : noise) b = uint8_t((seed = seed * 1103515245u + 12345u) >> 23);
+  qmh::writepng(qmh::path("noise.png"), 1024, 768, noise, true);
+  pf::Image pic = pf::loadimage(qmh::path("noise.png"), 0);
+  pf::setblend(pf::blendsolid);
+  pf::drawimage(pic, 0, 0);
+  const uint32_t* cv = pf::detail::canvaspixels();
+
+  struct Axis {
+    std::vector<int> lo, hi;
+    std::vector<uint32_t> f;
+    Axis(int out, int in) {
+      for (int o = 0; o < out; ++o) {
+        double v = (o + 0.5) * in / out - 0.5;
+        int i = v < 0 ? 0 : int(v);
+        double frac = v < 0 ? 0 : v - i;
+        if (i >= in - 1) i = in - 1, frac = 0;
+        uint32_t w = uint32_t(frac * 256 + 0.5);
+        lo.push_back(w == 256 ? std::min(i + 1, in - 1) : i);
+        hi.push_back(std::min(i + 1, in - 1));
+        f.push_back(w == 256 ? 0 : w);
+      }
+    }
+  };
+  auto blend = [](uint32_t a, uint32_t b, uint32_t f) {
+    if (f == 0) return a;
+    uint32_t out = 0;
+    for (int sh = 0; sh < 24; sh += 8)
+      out |= ((((a >> sh) & 255) * (256 - f) + ((b >> sh) & 255) * f) >> 8) << sh;
+    return out;
+  };
+  struct Case {
+    int w, h;
+    SDL_Rect src;
+  } cases[] = {
+      {1280, 960, {0, 0, 1024, 768}},   {1280, 960, {37, 5, 101, 63}},  {1280, 960, {992, 736, 32, 32}},
+      {800, 600, {0, 0, 1024, 768}},    {800, 600, {1, 700, 1023, 68}}, {1225, 918, {0, 0, 1024, 768}},
+      {1225, 918, {511, 300, 3, 2}},    {333, 250, {0, 0, 1024, 768}},  {2048, 1536, {1000, 0, 24, 768}},
+      {1024, 768, {64, 64, 32, 32}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " from " + std::to_string(c.src.x) + "," +
+                 std::to_string(c.src.y) + " " + std::to_string(c.src.w) + "x" + std::to_string(c.src.h));
+    const int pad = 3, pitch = (c.w + 2 * pad) * 4;
+    const uint32_t untouched = 0x5A5A5A5Au;
+    std::vector<uint32_t> out(size_t(c.w + 2 * pad) * (c.h + 2 * pad), untouched);
+    SDL_Rect dst{pad, pad, c.w, c.h};
+    SDL_Rect got = pf::detail::scalecanvas(dst, c.src, out.data(), pitch);
+    Axis ax(c.w, 1024), ay(c.h, 768);
+    // The outputs that read any pixel of the source rectangle.
+    int ox0 = c.w, ox1 = 0, oy0 = c.h, oy1 = 0;
+    for (int o = 0; o < c.w; ++o)
+      if (ax.hi[o] >= c.src.x && ax.lo[o] < c.src.x + c.src.w) ox0 = std::min(ox0, o), ox1 = o + 1;
+    for (int o = 0; o < c.h; ++o)
+      if (ay.hi[o] >= c.src.y && ay.lo[o] < c.src.y + c.src.h) oy0 = std::min(oy0, o), oy1 = o + 1;
+    if (c.w == 1024 && c.h == 768) ox0 = c.src.x, ox1 = c.src.x + c.src.w, oy0 = c.src.y, oy1 = c.src.y + c.src.h;
+    EXPECT_EQ(got.x, pad + ox0);
+    EXPECT_EQ(got.y, pad + oy0);
+    EXPECT_EQ(got.w, ox1 - ox0);
+    EXPECT_EQ(got.h, oy1 - oy0);
+    int bad = 0;
+    for (int y = 0; y < c.h + 2 * pad; ++y)
+      for (int x = 0; x < c.w + 2 * pad; ++x) {
+        int ox = x - pad, oy = y - pad;
+        uint32_t want = untouched;
+        if (ox >= ox0 && ox < ox1 && oy >= oy0 && oy < oy1) {
+          if (c.w == 1024 && c.h == 768) {
+            want = cv[size_t(oy) * 1024 + ox];
+          } else {
+            auto at = [&](int cx) {
+              return blend(cv[size_t(ay.lo[oy]) * 1024 + cx], cv[size_t(ay.hi[oy]) * 1024 + cx], ay.f[oy]);
+            };
+            want = blend(at(ax.lo[ox]), at(ax.hi[ox]), ax.f[ox]);
+          }
+        }
+        uint32_t have = out[size_t(y) * (c.w + 2 * pad) + x];
+        if (have != want && bad++ < 3)
+          ADD_FAILURE() << "at " << ox << ", " << oy << ": " << std::hex << have << " instead of " << want;
+      }
+    EXPECT_EQ(bad, 0);
   }
   pf::test::setpresentpath(pf::test::presentauto);
 }
