@@ -46,12 +46,12 @@ enum { blendsolid = 1, blendmask = 2, blendalpha = 3, blendlight = 4 };
 Image loadimage(const std::string& path, int flags = imgdefault);
 Image loadstrip(const std::string& path, int cellw, int cellh, int first, int count, int flags = imgdefault);
 void freeimage(Image& img);                       // frees, sets img = 0
-// Decoding ahead: a worker thread decodes these picture files and those of these folders, in this
-// order, while the game goes on; loadimage and loadstrip then take a file's picture from it (waiting
-// only for a file the worker is decoding right now) and decode anything else themselves.
-// endprefetch stops the worker and drops every picture nobody asked for. A new prefetch ends the
-// last one first.
-void prefetchimages(const std::vector<std::string>& paths);
+// Loading ahead: a worker thread decodes these picture files and those of these folders, and
+// reads their sound files (Ogg, WAV), in this order, while the game goes on; loadimage, loadstrip
+// and loadsound then take a file from it (waiting only for a file the worker is on right now) and
+// load anything else themselves. endprefetch stops the worker and drops every file nobody asked
+// for. A new prefetch ends the last one first.
+void prefetch(const std::vector<std::string>& paths);
 void endprefetch();
 void autocentre(bool on);
 void centrehandle(Image img);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/pf.h"
@@ -62,19 +63,44 @@ SoundRec* sound(Sound h) {
   return r.used && r.gen == uint16_t(uint32_t(h) >> 16) ? &r : nullptr;
 }
 
-void ensureaudio() {
-  if (tried) return;
-  tried = true;
-  lastus = detail::nowus();
-  if (manual) return;
-  if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+bool opendevice() {
+  if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   if (Mix_OpenAudioDevice(rate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return;
+    return false;
   }
+  return true;
+}
+
+// A sound server can take a tenth of a second and more to open a device, so the device is opened
+// on a thread of its own as soon as the window is up, while the first pictures show. Nothing else
+// touches the audio subsystem or the mixer until that thread is joined, and the main thread joins
+// it before its own next call that could meet it.
+struct Opener {
+  std::thread thread;
+  ~Opener() {  // a program that ends without a shutdown: a thread must not outlive main
+    if (thread.joinable()) thread.join();
+  }
+} opener;
+bool openerok = false;  // the opener's result, read after the join
+
+void adopt(bool opened) {
+  tried = true;
+  lastus = detail::nowus();
+  if (!opened) return;
   Mix_AllocateChannels(voices);
   detail::streamhook();
   device = true;
+}
+
+void ensureaudio() {
+  detail::audiosettle();
+  if (tried) return;
+  if (manual) {
+    adopt(false);
+    return;
+  }
+  adopt(opendevice());
 }
 
 void refresh(int i) {
@@ -392,6 +418,7 @@ void audioupdate() {
 }
 
 void audioevent(const SDL_Event& e) {
+  if (e.type == SDL_AUDIODEVICEREMOVED) audiosettle();
   if (e.type == SDL_AUDIODEVICEREMOVED && device && !e.adevice.iscapture) {
     // The device went away: go on silently, every channel keeping its state.
     detail::streamstopall();
@@ -403,7 +430,20 @@ void audioevent(const SDL_Event& e) {
   }
 }
 
+void audioahead() {
+  if (tried || manual || opener.thread.joinable()) return;
+  openerok = false;
+  opener.thread = std::thread([] { openerok = opendevice(); });
+}
+
+void audiosettle() {
+  if (!opener.thread.joinable()) return;
+  opener.thread.join();
+  adopt(openerok);
+}
+
 void audioclose() {
+  audiosettle();
   if (device) {
     detail::streamstopall();
     for (Voice& v : voice) v.stream = 0;
@@ -424,7 +464,8 @@ void audioclose() {
 Sound loadsound(const std::string& path, bool loop) {
   ensureaudio();
   bool ok;
-  std::string bytes = detail::readwhole(path, ok);
+  std::string bytes;
+  if (!detail::readahead(path, bytes, ok)) bytes = detail::readwhole(path, ok);
   if (!ok) {
     print("loadsound: " + path + " is missing or cannot be read");
     return 0;
@@ -593,6 +634,7 @@ bool decodesound(const std::string& path, bool streamed, int frames, std::vector
 }
 
 void setaudiomanual(bool on) {
+  detail::audiosettle();
   if (on && device) detail::audioclose();
   if (!on && manual) tried = false;  // the next sound tries a device again
   manual = on;

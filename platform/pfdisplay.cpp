@@ -98,6 +98,7 @@ bool graphicscard() {
 }
 
 bool makerenderer() {
+  detail::audiosettle();  // a renderer reads SDL's hints, which the audio set-up may be adding to
   const Uint32 tries[] = {SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC, SDL_RENDERER_ACCELERATED};
   for (Uint32 flags : tries) {
     ren = SDL_CreateRenderer(win, -1, flags);
@@ -112,6 +113,7 @@ bool makerenderer() {
 }
 
 bool anyrenderer() {
+  detail::audiosettle();
   ren = SDL_CreateRenderer(win, -1, 0);
   if (ren && makecanvas()) return true;
   droprenderer();
@@ -453,6 +455,7 @@ bool opendisplay(int m) {
     SDL_StartTextInput();
     SDL_ShowCursor(pointershown ? SDL_ENABLE : SDL_DISABLE);
     applyicon();
+    detail::audioahead();
     return true;
   }
   wholeframe = true;

@@ -72,7 +72,6 @@ struct ImageRec {
   int count = 0;             // cells
   int cols = 1;              // cells per row of the packed picture
   int packw = 0, packh = 0;  // the packed picture: cells side by side with 1-pixel gaps
-  std::vector<uint32_t> rgba;  // while loading: R, G, B, A bytes in memory order
   std::vector<uint32_t> px;    // the packed picture, ARGB; alpha >= 128 (the top bit) is solid
   std::vector<uint8_t> rgb;    // instead of px for a large picture without a transparent pixel
   float hx = 0, hy = 0;
@@ -211,15 +210,37 @@ bool decodebytes(const std::string& bytes, int& w, int& h, std::vector<uint32_t>
 
 void prepare(uint8_t* px, int w, int h, bool hasalpha, int flags, int mr, int mg, int mb);
 
+// The drawing form of a decoded picture: R, G, B, A bytes become ARGB where they lie.
+void toargb(std::vector<uint32_t>& px) {
+  static_assert(std::endian::native == std::endian::little, "pixels are read as little-endian words");
+  for (uint32_t& v : px) v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+}
+// Backgrounds and story pages are opaque: three bytes a pixel draw them just as well. Packs a
+// large ARGB picture without a transparent pixel into rgb and empties px; false otherwise.
+bool packopaque(std::vector<uint32_t>& px, std::vector<uint8_t>& rgb) {
+  if (px.size() < 65536) return false;
+  uint32_t all = 0xFF000000u;
+  for (uint32_t v : px) all &= v;
+  if (all < 0xFF000000u) return false;
+  rgb.resize(px.size() * 3);
+  uint8_t* q = rgb.data();
+  for (uint32_t v : px) q[0] = uint8_t(v >> 16), q[1] = uint8_t(v >> 8), q[2] = uint8_t(v), q += 3;
+  px = std::vector<uint32_t>();
+  return true;
+}
+
 // Decoding ahead. The worker takes the files in order and skips any the main thread has claimed;
 // a file's picture moves out of the cache when it is asked for, so nothing is held twice.
 struct Ahead {
   enum { waiting, decoding, ready, taken };
   std::string path;  // resolved
+  bool picture = true;  // decoded; any other file is only read, into bytes
+  std::string bytes;
   int state = waiting;
   bool ok = false, hasalpha = false;
   int w = 0, h = 0;
-  std::vector<uint32_t> rgba;
+  std::vector<uint32_t> argb;  // the picture in its drawing form: ARGB, or
+  std::vector<uint8_t> rgb;    // packed to three bytes when it is large and opaque
 };
 std::mutex aheadlock;
 std::condition_variable aheadready;
@@ -227,31 +248,46 @@ std::vector<Ahead> ahead;  // fixed while the worker runs
 std::unordered_map<std::string, size_t> aheadindex;
 bool aheadstop = false;
 // The worker prepares every picture as most loads ask: masked with the mask colour in force when
-// the prefetch began, and bled for smooth drawing. A load that asks otherwise decodes anew.
+// the prefetch began, bled for smooth drawing and in its drawing form, so that taking it costs
+// the main thread nothing. A load that asks otherwise decodes anew.
 int aheadmask[3] = {};
 
 void aheadwork() {
   for (size_t i = 0;; ++i) {
     std::string path;
+    bool picture;
     {
       std::lock_guard<std::mutex> lock(aheadlock);
       if (aheadstop || i >= ahead.size()) return;
       if (ahead[i].state != Ahead::waiting) continue;
       ahead[i].state = Ahead::decoding;
       path = ahead[i].path;
+      picture = ahead[i].picture;
     }
     Ahead out;
     bool readok;
     std::string bytes = detail::readresolved(path, readok);
-    out.ok = readok && decodebytes(bytes, out.w, out.h, out.rgba, out.hasalpha);
+    if (!picture) {
+      std::lock_guard<std::mutex> lock(aheadlock);
+      ahead[i].ok = readok;
+      ahead[i].bytes = std::move(bytes);
+      ahead[i].state = Ahead::ready;
+      aheadready.notify_all();
+      continue;
+    }
+    out.ok = readok && decodebytes(bytes, out.w, out.h, out.argb, out.hasalpha);
     bytes = std::string();
-    if (out.ok)
-      prepare(reinterpret_cast<uint8_t*>(out.rgba.data()), out.w, out.h, out.hasalpha, imgdefault, aheadmask[0],
+    if (out.ok) {
+      prepare(reinterpret_cast<uint8_t*>(out.argb.data()), out.w, out.h, out.hasalpha, imgdefault, aheadmask[0],
               aheadmask[1], aheadmask[2]);
+      toargb(out.argb);
+      packopaque(out.argb, out.rgb);
+    }
     std::lock_guard<std::mutex> lock(aheadlock);
     Ahead& a = ahead[i];
     a.ok = out.ok, a.hasalpha = out.hasalpha, a.w = out.w, a.h = out.h;
-    a.rgba = std::move(out.rgba);
+    a.argb = std::move(out.argb);
+    a.rgb = std::move(out.rgb);
     a.state = Ahead::ready;
     aheadready.notify_all();
   }
@@ -273,8 +309,8 @@ struct AheadWorker {
 
 // The picture of a file from the worker: true when it had the file (ok then says whether it
 // decoded); false when the caller must decode it itself.
-bool fromahead(const std::string& path, int flags, bool& ok, int& w, int& h, std::vector<uint32_t>& rgba,
-               bool& hasalpha) {
+bool fromahead(const std::string& path, int flags, bool& ok, int& w, int& h, std::vector<uint32_t>& argb,
+               std::vector<uint8_t>& rgb, bool& hasalpha) {
   if (aheadindex.empty()) return false;
   auto it = aheadindex.find(resolvepath(path));
   if (it == aheadindex.end()) return false;
@@ -293,32 +329,60 @@ bool fromahead(const std::string& path, int flags, bool& ok, int& w, int& h, std
   bool same = (flags & imgfilter) == (imgdefault & imgfilter) &&
               (a.hasalpha || (flags & imgmask) == (imgdefault & imgmask)) &&
               (!mask || (st.mr == aheadmask[0] && st.mg == aheadmask[1] && st.mb == aheadmask[2]));
-  if (ok && !same) {
-    a.rgba = std::vector<uint32_t>();
-    return false;
-  }
-  if (ok) {
+  if (ok && same) {
     w = a.w, h = a.h, hasalpha = a.hasalpha;
-    rgba = std::move(a.rgba);
+    argb = std::move(a.argb);
+    rgb = std::move(a.rgb);
   }
-  a.rgba = std::vector<uint32_t>();
-  return true;
+  a.argb = std::vector<uint32_t>();
+  a.rgb = std::vector<uint8_t>();
+  return same;
 }
 
-bool picturefile(const std::string& name) {
+}  // namespace
+
+namespace detail {
+bool readahead(const std::string& path, std::string& bytes, bool& ok) {
+  if (aheadindex.empty()) return false;
+  auto it = aheadindex.find(resolvepath(path));
+  if (it == aheadindex.end()) return false;
+  std::unique_lock<std::mutex> lock(aheadlock);
+  Ahead& a = ahead[it->second];
+  if (a.picture) return false;
+  aheadready.wait(lock, [&] { return a.state != Ahead::decoding; });
+  bool had = a.state == Ahead::ready && a.ok;
+  a.state = Ahead::taken;
+  if (had) bytes = std::move(a.bytes);
+  a.bytes = std::string();
+  ok = had;
+  return had;  // a file the worker could not read is read again by the caller, to say why
+}
+}  // namespace detail
+
+namespace {
+std::string extension(const std::string& name) {
   size_t dot = name.rfind('.');
-  if (dot == std::string::npos) return false;
+  if (dot == std::string::npos) return "";
   std::string ext = name.substr(dot + 1);
   for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
+bool picturefile(const std::string& name) {
+  std::string ext = extension(name);
   return ext == "png" || ext == "jpg" || ext == "jpeg";
 }
+bool soundfile(const std::string& name) {
+  std::string ext = extension(name);
+  return ext == "ogg" || ext == "wav";
+}
 
-// prepared: the picture comes masked and bled as flags ask already.
-bool decode(const std::string& path, int flags, int& w, int& h, std::vector<uint32_t>& rgba, bool& hasalpha,
-            bool& prepared) {
+// prepared: the picture comes masked and bled as flags ask already, and in its drawing form:
+// ARGB in rgba, or packed into rgb. Otherwise rgba holds R, G, B, A bytes as decoded.
+bool decode(const std::string& path, int flags, int& w, int& h, std::vector<uint32_t>& rgba,
+            std::vector<uint8_t>& rgb, bool& hasalpha, bool& prepared) {
   bool ok = false;
   prepared = false;
-  if (fromahead(path, flags, ok, w, h, rgba, hasalpha)) return prepared = ok;
+  if (fromahead(path, flags, ok, w, h, rgba, rgb, hasalpha)) return prepared = ok;
   // A picture that does not load is said on the console: a broken font strip would otherwise
   // just blank every text.
   std::string bytes = detail::readwhole(path, ok);
@@ -380,23 +444,6 @@ Image store(ImageRec&& rec) {
   uint16_t gen = uint16_t(images[idx].gen + 1);
   rec.gen = gen;
   rec.used = true;
-  // The picture becomes ARGB where it lies: one copy of it at a time, also while loading.
-  for (uint32_t& v : rec.rgba) {
-    const uint8_t* q = reinterpret_cast<const uint8_t*>(&v);
-    v = (uint32_t(q[3]) << 24) | (uint32_t(q[0]) << 16) | (uint32_t(q[1]) << 8) | q[2];
-  }
-  rec.px = std::move(rec.rgba);
-  rec.rgba = std::vector<uint32_t>();
-  // Backgrounds and story pages are opaque: three bytes a pixel draw them just as well.
-  if (rec.count == 1 && rec.px.size() >= 65536 &&
-      std::all_of(rec.px.begin(), rec.px.end(), [](uint32_t v) { return v >= 0xFF000000u; })) {
-    rec.rgb.resize(rec.px.size() * 3);
-    for (size_t i = 0; i < rec.px.size(); ++i) {
-      uint32_t v = rec.px[i];
-      rec.rgb[i * 3] = uint8_t(v >> 16), rec.rgb[i * 3 + 1] = uint8_t(v >> 8), rec.rgb[i * 3 + 2] = uint8_t(v);
-    }
-    rec.px = std::vector<uint32_t>();
-  }
   if (st.autocentre) {
     rec.hx = float(rec.cellw / 2);
     rec.hy = float(rec.cellh / 2);
@@ -408,21 +455,36 @@ Image store(ImageRec&& rec) {
 // Loads, applies the mask colour and cuts cells; count 0 means the whole picture as one cell.
 Image load(const std::string& path, int cellw, int cellh, int first, int count, int flags) {
   int w = 0, h = 0;
-  std::vector<uint32_t> picture;
+  std::vector<uint32_t> picture;  // ARGB once prepared; one copy of it at a time
+  std::vector<uint8_t> rgb;
   bool hasalpha = false;
   bool prepared = false;
-  if (!decode(path, flags, w, h, picture, hasalpha, prepared)) return 0;
-  uint8_t* px = reinterpret_cast<uint8_t*>(picture.data());
-  if (!prepared) prepare(px, w, h, hasalpha, flags, st.mr, st.mg, st.mb);
+  if (!decode(path, flags, w, h, picture, rgb, hasalpha, prepared)) return 0;
+  if (!prepared) {
+    prepare(reinterpret_cast<uint8_t*>(picture.data()), w, h, hasalpha, flags, st.mr, st.mg, st.mb);
+    toargb(picture);
+  }
   ImageRec rec;
   rec.filter = flags & imgfilter;
   if (count == 0) {
     rec.cellw = rec.packw = w;
     rec.cellh = rec.packh = h;
     rec.count = 1;
-    rec.rgba = std::move(picture);
+    if (!rgb.empty()) {
+      rec.rgb = std::move(rgb);
+    } else {
+      rec.px = std::move(picture);
+      packopaque(rec.px, rec.rgb);
+    }
     return store(std::move(rec));
   }
+  if (!rgb.empty()) {  // cells are cut from the whole picture
+    picture.resize(rgb.size() / 3);
+    for (size_t i = 0; i < picture.size(); ++i)
+      picture[i] = 0xFF000000u | uint32_t(rgb[i * 3]) << 16 | uint32_t(rgb[i * 3 + 1]) << 8 | rgb[i * 3 + 2];
+    rgb = std::vector<uint8_t>();
+  }
+  const uint8_t* px = reinterpret_cast<const uint8_t*>(picture.data());
   if (cellw <= 0 || cellh <= 0 || first < 0 || count < 0) return 0;
   int perrow = w / cellw, rows = h / cellh;
   if (int64_t(perrow) * rows < int64_t(first) + count) {
@@ -436,13 +498,13 @@ Image load(const std::string& path, int cellw, int cellh, int first, int count, 
   int packrows = (count + rec.cols - 1) / rec.cols;
   rec.packw = rec.cols * (cellw + 1) + 1;
   rec.packh = packrows * (cellh + 1) + 1;
-  rec.rgba.assign(size_t(rec.packw) * rec.packh, 0);
+  rec.px.assign(size_t(rec.packw) * rec.packh, 0);
   for (int j = 0; j < count; ++j) {
     int sc = first + j;
     int sx = (sc % perrow) * cellw, sy = (sc / perrow) * cellh;
     int dx = 1 + (j % rec.cols) * (cellw + 1), dy = 1 + (j / rec.cols) * (cellh + 1);
     for (int y = 0; y < cellh; ++y)
-      std::memcpy(&rec.rgba[size_t(dy + y) * rec.packw + dx], &px[(size_t(sy + y) * w + sx) * 4],
+      std::memcpy(&rec.px[size_t(dy + y) * rec.packw + dx], &px[(size_t(sy + y) * w + sx) * 4],
                   size_t(cellw) * 4);
   }
   picture = std::vector<uint32_t>();
@@ -1113,32 +1175,29 @@ void defaultstate() { st = State(); }
 
 Image loadimage(const std::string& path, int flags) { return load(path, 0, 0, 0, 0, flags); }
 
-void prefetchimages(const std::vector<std::string>& paths) {
+void prefetch(const std::vector<std::string>& paths) {
   endprefetch();
+  auto add = [](const std::string& resolved, bool picture) {
+    if (aheadindex.count(resolved)) return;
+    aheadindex.emplace(resolved, ahead.size());
+    ahead.emplace_back();
+    ahead.back().path = resolved;
+    ahead.back().picture = picture;
+  };
   for (const std::string& folder : paths) {
     std::string dir = resolvepath(folder);
     std::vector<std::string> names;
     if (!direxists(folder)) {
-      if (picturefile(dir) && !aheadindex.count(dir)) {
-        aheadindex.emplace(dir, ahead.size());
-        ahead.emplace_back();
-        ahead.back().path = dir;
-      }
+      if (picturefile(dir) || soundfile(dir)) add(dir, picturefile(dir));
       continue;
     }
     if (DIR* d = opendir(dir.c_str())) {
       while (dirent* e = readdir(d))
-        if (e->d_name[0] != '.' && picturefile(e->d_name)) names.push_back(e->d_name);
+        if (e->d_name[0] != '.' && (picturefile(e->d_name) || soundfile(e->d_name))) names.push_back(e->d_name);
       closedir(d);
     }
     std::sort(names.begin(), names.end());
-    for (const std::string& n : names) {
-      std::string p = resolvepath(folder + "/" + n);
-      if (aheadindex.count(p)) continue;
-      aheadindex.emplace(p, ahead.size());
-      ahead.emplace_back();
-      ahead.back().path = p;
-    }
+    for (const std::string& n : names) add(resolvepath(folder + "/" + n), picturefile(n));
   }
   if (ahead.empty()) return;
   aheadmask[0] = st.mr, aheadmask[1] = st.mg, aheadmask[2] = st.mb;

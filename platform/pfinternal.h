@@ -59,6 +59,8 @@ void defaultstate();
 void audioupdate();                    // once a frame: silent voices advance with the clock
 void audioevent(const SDL_Event& e);
 void audioclose();
+void audioahead();   // opens the device on a thread of its own, once the window is up
+void audiosettle();  // joins that thread, if it runs; before any other call that could meet it
 
 // music streams (pfstream.cpp): long Ogg Vorbis and 16-bit WAV sounds decoded while they play, mixed through
 // SDL_mixer's music hook. Ids are 1..8, 0 is none.
@@ -90,6 +92,8 @@ std::string readwhole(const std::string& path, bool& ok);  // resolved, whole fi
 // A path resolvepath already gave, read whole; safe off the main thread (it never touches the
 // folder listings resolvepath keeps).
 std::string readresolved(const std::string& resolved, bool& ok);
+// A sound file's bytes as the prefetch worker read them (pfimage.cpp); false when it has none.
+bool readahead(const std::string& path, std::string& bytes, bool& ok);
 
 // images (pfimage.cpp): PNG bytes to RGBA, also for the window icon
 bool decodepng(const std::string& bytes, int& w, int& h, std::string& rgba, bool& hasalpha);

@@ -142,10 +142,10 @@ void loadload() {
   loadinto(ddlogoglow, "data/effects/logoglow.png", true);
   loadcodetexts();
   loadfonts();
-  // The loading screen's loaders ask for these pictures, in this order; decoded ahead while the
-  // splash pages and the bar run, they cost those frames almost nothing.
-  pf::prefetchimages({"data/bg/menubg.jpg", "data/UI", "data/mahjongg", "data/match3", "data/effects", "data/pu",
-                     "data/texts/gameon.png"});
+  // The loading screen's loaders ask for these sounds and pictures, in this order; read and
+  // decoded ahead while the splash pages and the bar run, they cost those frames almost nothing.
+  pf::prefetch({"data/sound", "data/music/titel.ogg", "data/bg/menubg.jpg", "data/UI", "data/mahjongg", "data/match3",
+                "data/effects", "data/pu", "data/texts/gameon.png"});
 }
 
 void instload() {

@@ -1,6 +1,7 @@
 // Audio without a device: sounds load, channels keep their state and end after their length.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <thread>
 
 #include "harness/harness.h"
+#include "platform/pfinternal.h"
 
 namespace {
 struct Sounds {
@@ -230,6 +232,66 @@ TEST(Audio, StreamedTitlePlaysPausesAndStopsOnADevice) {
   EXPECT_FALSE(pf::channelplaying(second));
   EXPECT_EQ(pf::test::livechannels(), 0);
   pf::test::setaudiomanual(true);
+}
+
+// The device opened ahead on its own thread, as the window comes up: the first sound plays on
+// it; and a device opened ahead but not wanted any more is closed again, sounds going silent.
+TEST(Audio, DeviceOpenedAheadIsTakenByTheFirstSoundOrClosed) {
+  qmh::Session session;
+  pf::test::setaudiomanual(false);
+  pf::detail::audioahead();
+  pf::detail::audioahead();  // once is enough; a second call while it runs does nothing
+  Sounds s = make();
+  if (!pf::test::audiodevice()) {
+    pf::test::setaudiomanual(true);
+    GTEST_SKIP() << "no audio device, not even the dummy one";
+  }
+  pf::Channel c = pf::playsound(s.loop);
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  EXPECT_TRUE(pf::channelplaying(c));
+  pf::test::setaudiomanual(true);
+  EXPECT_FALSE(pf::test::audiodevice());
+
+  pf::test::setaudiomanual(false);
+  pf::detail::audioahead();
+  pf::test::setaudiomanual(true);  // before any sound: the device opened ahead is let go
+  pf::Channel silent = pf::playsound(pf::loadsound(qmh::path("beep.wav"), false));
+  EXPECT_TRUE(pf::channelplaying(silent));
+  EXPECT_FALSE(pf::test::audiodevice());
+}
+
+// Sound files read ahead by the prefetch worker load exactly as read from disk: taken at once or
+// once the worker is done, and a damaged or missing file fails as it would anyway.
+TEST(Audio, SoundsReadAheadLoadAsFromDisk) {
+  qmh::Session session;
+  mkdir(qmh::path("ahead").c_str(), 0700);
+  qmh::writewav(qmh::path("ahead/beep.wav"), qmh::tone(200), 22050, 1);
+  qmh::writeogg(qmh::path("ahead/beep.ogg"), qmh::tone(300, 44100), 44100, 1);
+  title("ahead/title.ogg", 11000);
+  FILE* f = std::fopen(qmh::path("ahead/broken.ogg").c_str(), "wb");
+  std::fputs("OggS and nothing that decodes", f);
+  std::fclose(f);
+  const char* files[] = {"ahead/beep.wav", "ahead/beep.ogg", "ahead/title.ogg", "ahead/broken.ogg", "gone.ogg"};
+  auto lengths = [&] {
+    std::vector<int> out;
+    for (const char* file : files) {
+      pf::Sound s = pf::loadsound(qmh::path(file), false);
+      out.push_back(pf::test::soundframes(s));
+      pf::freesound(s);
+    }
+    return out;
+  };
+  const std::vector<int> plain = lengths();
+  EXPECT_EQ(plain, (std::vector<int>{4410 * 2, 13230, 11 * 44100, 0, 0}));
+  for (int wait : {0, 100}) {
+    SCOPED_TRACE(wait);
+    pf::prefetch({qmh::path("ahead"), qmh::path("gone.ogg")});
+    std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+    // Once the worker is done the files are in memory: they load even when gone from the disk.
+    if (wait > 0) std::rename(qmh::path("ahead").c_str(), qmh::path("moved").c_str());
+    EXPECT_EQ(lengths(), plain);
+    pf::endprefetch();
+  }
 }
 
 namespace {

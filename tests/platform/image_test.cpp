@@ -504,7 +504,7 @@ TEST(Images, PicturesDecodedAheadLoadAsDecodedOnTheSpot) {
   for (const auto& r : rounds) {
     SCOPED_TRACE(r.wait);
     pf::setmaskcolour(r.mask >> 16, (r.mask >> 8) & 255, r.mask & 255);
-    pf::prefetchimages({qmh::path("ahead"), qmh::path("nosuchfolder")});
+    pf::prefetch({qmh::path("ahead"), qmh::path("nosuchfolder")});
     std::this_thread::sleep_for(std::chrono::milliseconds(r.wait));
     auto ahead = shots();
     pf::endprefetch();
@@ -521,10 +521,10 @@ TEST(Images, DecodingAheadStopsCleanlyMidway) {
     mkdir(qmh::path("many").c_str(), 0700);
     auto p = picture(256, 256, 0x336699);
     for (int i = 0; i < 40; ++i) qmh::writepng(qmh::path("many/p" + std::to_string(i) + ".png"), 256, 256, p, false);
-    pf::prefetchimages({qmh::path("many")});
+    pf::prefetch({qmh::path("many")});
     pf::Image img = pf::loadimage(qmh::path("many/p20.png"));
     EXPECT_EQ(pf::imagewidth(img), 256);
     if (round == 0) pf::endprefetch();
-    if (round == 1) pf::prefetchimages({qmh::path("many")});  // a new one ends the last first
+    if (round == 1) pf::prefetch({qmh::path("many")});  // a new one ends the last first
   }
 }
