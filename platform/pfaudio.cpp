@@ -433,7 +433,10 @@ void audioevent(const SDL_Event& e) {
 void audioahead() {
   if (tried || manual || opener.thread.joinable()) return;
   openerok = false;
-  opener.thread = std::thread([] { openerok = opendevice(); });
+  opener.thread = std::thread([] {
+    openerok = opendevice();
+    SDL_TLSCleanup();  // what SDL keeps for this thread (its error text) goes with it
+  });
 }
 
 void audiosettle() {
