@@ -7,6 +7,7 @@
 #include "frame/fader.h"
 #include "mahjongg/game.h"
 #include "mahjongg/mahjongg.h"
+#include "harness/m3look.h"
 #include "match3/swapmatch3.h"
 #include "records/gamestuff.h"
 #include "records/playerstuff.h"
@@ -34,31 +35,6 @@ bool boardidle() {
   return mjmoving == 0 && undoing == 0 && shuffling == 0 && purunning == 0 && nomorerun == 0;
 }
 
-// Match-3: resting items and the groups and rows they make.
-int restingat(int x, int y) {
-  for (int i = 1; i <= 150; ++i)
-    if (itema[i] >= 1 && itema[i] <= 10 && itemx[i] == x && itemy[i] == y && itemcell[i] > 0) return i;
-  return 0;
-}
-std::vector<int> group(int start) {
-  std::vector<int> g{start};
-  for (size_t n = 0; n < g.size(); ++n) {
-    static const int d[4][2] = {{48, 0}, {-48, 0}, {0, 48}, {0, -48}};
-    for (const auto& o : d) {
-      int j = restingat(itemx[g[n]] + o[0], itemy[g[n]] + o[1]);
-      if (j > 0 && itema[j] == itema[start] && std::find(g.begin(), g.end(), j) == g.end()) g.push_back(j);
-    }
-  }
-  return g;
-}
-bool rowat(int i) {
-  auto same = [i](int dx, int dy) {
-    int j = restingat(itemx[i] + dx, itemy[i] + dy);
-    return j > 0 && itema[j] == itema[i];
-  };
-  return (same(48, 0) && (same(-48, 0) || same(96, 0))) || (same(-48, 0) && same(-96, 0)) ||
-         (same(0, 48) && (same(0, -48) || same(0, 96))) || (same(0, -48) && same(0, -96));
-}
 }  // namespace
 
 void Bot::at(int delay, ScriptEvent e) { later.push_back({rec.frame() + delay, std::move(e)}); }
@@ -306,48 +282,20 @@ void Bot::playlevel() {
 }
 
 void Bot::playminigame() {
-  for (int i = 1; i <= 150; ++i)
-    if (itema[i] >= 1 && itema[i] <= 10 && (itemf[i] != 0 || itemcell[i] == 0)) return;
-  if (gt3swap != 0 || purunning != 0) return;
-  if (gt3partner1 != 0) {
-    tap(itemx[gt3partner1], itemy[gt3partner1], 1, 2);
-    return;
+  if (purunning != 0) return;
+  qmh::M3Move m = qmh::m3nextmove();
+  switch (m.what) {
+    case qmh::M3Move::release: tap(itemx[m.item], itemy[m.item], 1, 2); return;
+    case qmh::M3Move::pick: tap(itemx[m.item], itemy[m.item], 2, 2); return;
+    case qmh::M3Move::swap:
+      tap(itemx[m.item], itemy[m.item], 1, 0);
+      at(2, {0, pf::test::scriptmove, itemx[m.with], itemy[m.with], ""});
+      at(2, {0, pf::test::scriptpress, 1, 0, ""});
+      at(3, {0, pf::test::scriptrelease, 1, 0, ""});
+      wait(4);
+      return;
+    case qmh::M3Move::none: ++stuck; return;
+    default: return;  // the board is still settling
   }
-  int best = 0, bestmoss = -1, anygroup = 0, bomb = 0;
-  for (int i = 1; i <= 150; ++i) {
-    if (itema[i] == 10 && itemcell[i] > 0) bomb = i;
-    if (itema[i] < 1 || itema[i] > 5 || itemcell[i] == 0) continue;
-    auto g = group(i);
-    if (g.size() < 3) continue;
-    anygroup = i;
-    int moss = 0;
-    for (int j : g) moss += cellmoss[itemcell[j]];
-    if (moss > bestmoss) best = i, bestmoss = moss;
-  }
-  int pick3 = bestmoss > 0 ? best : bomb > 0 ? bomb : anygroup;
-  if (pick3 > 0) {
-    tap(itemx[pick3], itemy[pick3], 2, 2);
-    return;
-  }
-  for (int i = 1; i <= 150; ++i) {
-    if (itema[i] < 1 || itema[i] > 5 || itemcell[i] == 0) continue;
-    for (int o : {48, -48}) {
-      for (int axis = 0; axis < 2; ++axis) {
-        int j = restingat(itemx[i] + (axis ? 0 : o), itemy[i] + (axis ? o : 0));
-        if (j == 0 || itema[j] == 10) continue;
-        std::swap(itema[i], itema[j]);
-        bool row = rowat(i) || rowat(j);
-        std::swap(itema[i], itema[j]);
-        if (!row) continue;
-        tap(itemx[i], itemy[i], 1, 0);
-        at(2, {0, pf::test::scriptmove, itemx[j], itemy[j], ""});
-        at(2, {0, pf::test::scriptpress, 1, 0, ""});
-        at(3, {0, pf::test::scriptrelease, 1, 0, ""});
-        wait(4);
-        return;
-      }
-    }
-  }
-  ++stuck;
 }
 }  // namespace whole

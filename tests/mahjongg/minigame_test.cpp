@@ -7,6 +7,7 @@
 
 #include "frame/QuillmereMahJongg.h"
 #include "harness/harness.h"
+#include "harness/m3look.h"
 #include "level_fixture.h"
 #include "mahjongg/game.h"
 #include "mahjongg/mahjongg.h"
@@ -18,31 +19,6 @@ using namespace qm;
 
 namespace {
 
-int restingat(int x, int y) {
-  for (int i = 1; i <= 150; ++i)
-    if (itema[i] >= 1 && itema[i] <= 10 && itemx[i] == x && itemy[i] == y && itemcell[i] > 0) return i;
-  return 0;
-}
-
-std::vector<int> group(int start) {
-  std::vector<int> g{start};
-  for (size_t n = 0; n < g.size(); ++n)
-    for (auto [dx, dy] : {std::pair{48, 0}, {-48, 0}, {0, 48}, {0, -48}}) {
-      int j = restingat(itemx[g[n]] + dx, itemy[g[n]] + dy);
-      if (j > 0 && itema[j] == itema[start] && std::find(g.begin(), g.end(), j) == g.end()) g.push_back(j);
-    }
-  return g;
-}
-
-bool makesrow(int i) {
-  auto same = [i](int dx, int dy) {
-    int j = restingat(itemx[i] + dx, itemy[i] + dy);
-    return j > 0 && itema[j] == itema[i];
-  };
-  return (same(48, 0) && (same(-48, 0) || same(96, 0))) || (same(-48, 0) && same(-96, 0)) ||
-         (same(0, 48) && (same(0, -48) || same(0, 96))) || (same(0, -48) && same(0, -96));
-}
-
 // Once the board has settled: right-click the group over the most moss, else a bomb, else any
 // group, else swap two neighbours into a row. Returns the frames its clicks take, 0 to wait.
 int playermove() {
@@ -53,7 +29,7 @@ int playermove() {
   for (int i = 1; i <= 150; ++i) {
     if (itema[i] == 10 && itemcell[i] > 0) bomb = i;
     if (itema[i] < 1 || itema[i] > 5 || itemcell[i] == 0) continue;
-    auto g = group(i);
+    auto g = qmh::m3group(i);
     if (g.size() < 3) continue;
     int moss = 0;
     for (int j : g) moss += cellmoss[itemcell[j]];
@@ -67,10 +43,10 @@ int playermove() {
   for (int i = 1; i <= 150; ++i) {
     if (itema[i] < 1 || itema[i] > 5 || itemcell[i] == 0) continue;
     for (auto [dx, dy] : {std::pair{48, 0}, {0, 48}}) {
-      int j = restingat(itemx[i] + dx, itemy[i] + dy);
+      int j = qmh::m3restingat(itemx[i] + dx, itemy[i] + dy);
       if (j == 0 || itema[j] == 10) continue;
       std::swap(itema[i], itema[j]);
-      bool row = makesrow(i) || makesrow(j);
+      bool row = qmh::m3makesrow(i) || qmh::m3makesrow(j);
       std::swap(itema[i], itema[j]);
       if (!row) continue;
       qmh::click(qmh::frame() + 1, itemx[i], itemy[i]);

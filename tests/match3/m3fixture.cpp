@@ -11,6 +11,7 @@
 #include "frame/easysound.h"
 #include "frame/fader.h"
 #include "harness/harness.h"
+#include "harness/m3look.h"
 #include "mahjongg/game.h"
 #include "mahjongg/mahjongg.h"
 #include "match3/swapmatch3.h"
@@ -155,78 +156,17 @@ void clickat(int c, int r, int button) {
   frames(2);
 }
 
-namespace {
-// Resting items on cells, with their group of equal neighbours.
-int restingat(int x, int y) {
-  for (int i = 1; i <= 150; ++i)
-    if (itema[i] >= 1 && itema[i] <= 10 && itemx[i] == x && itemy[i] == y && itemcell[i] > 0) return i;
-  return 0;
-}
-
-std::vector<int> group(int start) {
-  std::vector<int> g{start};
-  for (size_t n = 0; n < g.size(); ++n) {
-    static const int d[4][2] = {{48, 0}, {-48, 0}, {0, 48}, {0, -48}};
-    for (const auto& o : d) {
-      int j = restingat(itemx[g[n]] + o[0], itemy[g[n]] + o[1]);
-      if (j > 0 && itema[j] == itema[start] && std::find(g.begin(), g.end(), j) == g.end()) g.push_back(j);
-    }
-  }
-  return g;
-}
-
-bool rowat(int i) {
-  auto same = [i](int dx, int dy) {
-    int j = restingat(itemx[i] + dx, itemy[i] + dy);
-    return j > 0 && itema[j] == itema[i];
-  };
-  return (same(48, 0) && (same(-48, 0) || same(96, 0))) || (same(-48, 0) && same(-96, 0)) ||
-         (same(0, 48) && (same(0, -48) || same(0, 96))) || (same(0, -48) && same(0, -96));
-}
-}  // namespace
-
 int botmove() {
-  // Items just removed leave their refills above the board and their columns not yet fallen.
-  for (int i = 1; i <= 150; ++i)
-    if (itema[i] >= 1 && itema[i] <= 10 && (itemf[i] != 0 || itemcell[i] == 0)) return 0;
-  if (gt3swap != 0) return 0;
-  if (gt3partner1 != 0) {  // a selection left over: a fresh press on it lets it go
-    qmh::click(qmh::frame() + 1, itemx[gt3partner1], itemy[gt3partner1]);
-    return 2;
+  qmh::M3Move m = qmh::m3nextmove();
+  switch (m.what) {
+    case qmh::M3Move::release: qmh::click(qmh::frame() + 1, itemx[m.item], itemy[m.item]); return 2;
+    case qmh::M3Move::pick: qmh::click(qmh::frame() + 1, itemx[m.item], itemy[m.item], 2); return 2;
+    case qmh::M3Move::swap:
+      qmh::click(qmh::frame() + 1, itemx[m.item], itemy[m.item]);
+      qmh::click(qmh::frame() + 3, itemx[m.with], itemy[m.with]);
+      return 4;
+    default: return 0;
   }
-  int best = 0, bestmoss = -1, anygroup = 0, bomb = 0;
-  for (int i = 1; i <= 150; ++i) {
-    if (itema[i] == 10 && itemcell[i] > 0) bomb = i;
-    if (itema[i] < 1 || itema[i] > 5 || itemcell[i] == 0) continue;
-    auto g = group(i);
-    if (g.size() < 3) continue;
-    anygroup = i;
-    int moss = 0;
-    for (int j : g) moss += cellmoss[itemcell[j]];
-    if (moss > bestmoss) best = i, bestmoss = moss;
-  }
-  int pick = bestmoss > 0 ? best : bomb > 0 ? bomb : anygroup;
-  if (pick > 0) {
-    qmh::click(qmh::frame() + 1, itemx[pick], itemy[pick], 2);
-    return 2;
-  }
-  for (int i = 1; i <= 150; ++i) {
-    if (itema[i] < 1 || itema[i] > 5 || itemcell[i] == 0) continue;
-    for (int o : {48, -48}) {
-      for (int axis = 0; axis < 2; ++axis) {
-        int j = restingat(itemx[i] + (axis ? 0 : o), itemy[i] + (axis ? o : 0));
-        if (j == 0 || itema[j] == 10) continue;
-        std::swap(itema[i], itema[j]);
-        bool row = rowat(i) || rowat(j);
-        std::swap(itema[i], itema[j]);
-        if (!row) continue;
-        qmh::click(qmh::frame() + 1, itemx[i], itemy[i]);
-        qmh::click(qmh::frame() + 3, itemx[j], itemy[j]);
-        return 4;
-      }
-    }
-  }
-  return 0;
 }
 
 std::vector<int> soundsplayed() {
