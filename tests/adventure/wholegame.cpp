@@ -273,38 +273,17 @@ std::string shortadventure(int& frames) {
 }
 }  // namespace whole
 
-#include <fcntl.h>
-#include <spawn.h>
-extern char** environ;
-
 namespace whole {
 
 // Seeded from its virtual clock, as the game runs in the tests, so a recording plays back alike.
 Run runprogram(const std::string& home, const std::vector<std::string>& extra) {
-  std::string outfile = home + "/stdout.txt";
-  std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_RENDER_DRIVER=software",
-                                  "SDL_AUDIODRIVER=dummy", "QM_CLOCK=virtual", "QM_AUDIO=manual", "QM_RENDER=off",
-                                  "HOME=" + home + "/home",
-                                  "XDG_DATA_HOME=" + home + "/data", "XDG_RUNTIME_DIR=" + home + "/run"};
+  std::vector<std::string> more = {"QM_RENDER=off"};
   for (const char* pass : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
-    if (const char* v = getenv(pass)) env.push_back(std::string(pass) + "=" + v);
-  for (const std::string& e : extra) env.push_back(e);
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, outfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::string prog = "./quillmere";
-  char* argv[] = {prog.data(), nullptr};
-  pid_t pid = 0;
+    if (const char* v = getenv(pass)) more.push_back(std::string(pass) + "=" + v);
+  more.insert(more.end(), extra.begin(), extra.end());
+  std::string outfile = home + "/stdout.txt";
   Run r;
-  int rc = posix_spawn(&pid, prog.c_str(), &fa, nullptr, argv, envp.data());
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return r;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.status = qmh::runprogram(qmh::programenv(home, more), outfile);
   r.out = readall(outfile);
   return r;
 }

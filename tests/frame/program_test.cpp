@@ -1,20 +1,13 @@
 // The whole program: the first run's files, the frame loop at 50 frames a second, the end through
 // the fader, and a second copy that ends at once.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "framefix.h"
-
-extern char** environ;
 
 using namespace qm;
 
@@ -28,36 +21,8 @@ struct Result {
 // console output. A run that does not end is killed after a generous bound.
 Result runprogram(const std::vector<std::string>& extra) {
   std::string outfile = qmh::path("stdout.txt");
-  std::vector<std::string> env = {
-      "SDL_VIDEODRIVER=dummy", "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy",
-      "QM_CLOCK=virtual",      "QM_AUDIO=manual",
-      "HOME=" + qmh::dir() + "/home", "XDG_DATA_HOME=" + qmh::dir() + "/data",
-      "XDG_RUNTIME_DIR=" + qmh::dir() + "/run"};
-  for (const std::string& e : extra) env.push_back(e);
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, outfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::string prog = "./quillmere";
-  char* argv[] = {prog.data(), nullptr};
-  pid_t pid = 0;
   Result r;
-  if (posix_spawn(&pid, prog.c_str(), &fa, nullptr, argv, envp.data()) != 0) return r;
-  posix_spawn_file_actions_destroy(&fa);
-  int status = 0;
-  for (int i = 0; i < 1200; ++i) {
-    if (waitpid(pid, &status, WNOHANG) == pid) {
-      r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      break;
-    }
-    usleep(50000);
-  }
-  if (r.status == -1) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
+  r.status = qmh::runprogram(qmh::programenv(qmh::dir(), extra), outfile, 60);
   r.out = qmh::readfile(outfile);
   return r;
 }

@@ -30,12 +30,7 @@ std::string savefolder() { return qmh::dir() + "/data/dovevevozad/Quillmere Mahj
 // Starts build/quillmere headless as the ordinary user, with an optional file-size limit; its
 // console comes through a pipe, which no file-size limit cuts short.
 pid_t start(const std::vector<std::string>& extra, int& console, rlim_t sizelimit = 0) {
-  std::vector<std::string> env = {
-      "SDL_VIDEODRIVER=dummy", "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy",
-      "QM_CLOCK=virtual",      "QM_AUDIO=manual",
-      "HOME=" + qmh::dir() + "/home", "XDG_DATA_HOME=" + qmh::dir() + "/data",
-      "XDG_RUNTIME_DIR=" + qmh::dir() + "/run"};
-  for (const std::string& e : extra) env.push_back(e);
+  std::vector<std::string> env = qmh::programenv(qmh::dir(), extra);
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);

@@ -1,9 +1,13 @@
 #include "harness/harness.h"
 
 #include <jpeglib.h>
+#include <fcntl.h>
 #include <png.h>
+#include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vorbis/vorbisenc.h>
 
@@ -308,6 +312,47 @@ std::string readfile(const std::string& file) {
   std::ostringstream s;
   s << f.rdbuf();
   return s.str();
+}
+
+std::vector<std::string> programenv(const std::string& root, const std::vector<std::string>& extra) {
+  std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy",
+                                  "QM_CLOCK=virtual",      "QM_AUDIO=manual",
+                                  "HOME=" + root + "/home", "XDG_DATA_HOME=" + root + "/data",
+                                  "XDG_RUNTIME_DIR=" + root + "/run"};
+  env.insert(env.end(), extra.begin(), extra.end());
+  return env;
+}
+
+int runprogram(const std::vector<std::string>& env, const std::string& outfile, int seconds) {
+  std::vector<std::string> copy = env;
+  std::vector<char*> envp;
+  for (std::string& e : copy) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, outfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::string prog = "./quillmere";
+  char* argv[] = {prog.data(), nullptr};
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, prog.c_str(), &fa, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) return -1;
+  int status = 0;
+  if (seconds <= 0) {
+    waitpid(pid, &status, 0);
+  } else {
+    bool ended = false;
+    for (int i = 0; i < seconds * 20 && !ended; ++i) {
+      ended = waitpid(pid, &status, WNOHANG) == pid;
+      if (!ended) usleep(50000);
+    }
+    if (!ended) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 std::vector<int16_t> tone(int ms, int rate, int hz) {

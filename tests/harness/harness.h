@@ -80,6 +80,15 @@ bool writewav(const std::string& file, const std::vector<int16_t>& pcm, int rate
 bool writeogg(const std::string& file, const std::vector<int16_t>& pcm, int rate = 22050, int channels = 1);
 bool writefile(const std::string& file, const std::string& bytes);
 std::string readfile(const std::string& file);     // whole file, "" when missing
+
+// The shipped program (./quillmere, the tests run in the build folder) started headless: SDL's
+// dummy drivers, the virtual clock and silent sound, with its save folders under root
+// (root/home, root/data, root/run) and the extra entries added to its environment.
+std::vector<std::string> programenv(const std::string& root, const std::vector<std::string>& extra);
+// Runs it with that environment, its console into outfile. A run that does not end within
+// seconds (0: no bound) is killed. Returns its exit status (128 + the signal that ended it), -1
+// when it did not start.
+int runprogram(const std::vector<std::string>& env, const std::string& outfile, int seconds = 0);
 std::vector<int16_t> tone(int ms, int rate = 22050, int hz = 440);  // a mono sine
 
 }  // namespace qmh
