@@ -12,6 +12,8 @@ class Help : public adv::Adventure {
  protected:
   void SetUp() override {
     Adventure::SetUp();
+    // Only what a test loads itself is drawn, whatever an earlier test of this program loaded.
+    freepictures();
     saved.assign(std::begin(tt_text), std::end(tt_text));
     ingame = 16;
     ingamedir = 1;
@@ -20,12 +22,20 @@ class Help : public adv::Adventure {
   }
   void TearDown() override {
     std::copy(saved.begin(), saved.end(), std::begin(tt_text));
+    freepictures();
+    Adventure::TearDown();
+  }
+  // Every picture the two help pop-ups draw.
+  static void freepictures() {
     for (int s = 1; s <= 3; ++s)
       for (int k = 0; k <= 28; ++k) pf::freeimage(ddmjstone[s][k]);
-    for (pf::Image* img : {&ddmoss, &ddcellmark, &ddcursor, &ddglo[4], &dditem[1], &dditem[2], &dditem[3],
-                           &ddcellarrow[4]})
+    for (int n = 1; n <= 4; ++n) pf::freeimage(ddpuholder[n]), pf::freeimage(ddpuholderoff[n]);
+    for (pf::Image* img : {&ddleinwand, &ddhook, &ddhelpmjlines, &ddhelptileexpl, &ddniner})
       pf::freeimage(*img);
-    Adventure::TearDown();
+    for (pf::Image& img : ddglo) pf::freeimage(img);
+    for (pf::Image& img : dditem) pf::freeimage(img);
+    for (pf::Image& img : ddcellarrow) pf::freeimage(img);
+    for (pf::Image* img : {&ddmoss, &ddcellmark, &ddcursor}) pf::freeimage(*img);
   }
   // n frames of a help pop-up as the layer draws it when fully open.
   static void popframes(int n, void (*screen)() = showinstructions) {

@@ -10,6 +10,7 @@
 #include "frame/easysound.h"
 #include "frame/eigener_commoncode.h"
 #include "frame/fader.h"
+#include "harness/framestate.h"
 #include "harness/harness.h"
 #include "mahjongg/game.h"
 #include "records/gamestuff.h"
@@ -24,31 +25,8 @@ namespace sf {
 
 inline void resetglobals() {
   using namespace qm;
-  programmname = u"Quillmere Mahjong";
-  qm::close = 0;
-  frame = 0;
-  fpsframes = 0;
+  qmh::resetframeglobals();
   fps = 50;
-  show = menu;
-  showalt = 0;
-  qm::pause = -1;
-  mo = moalt = 0;
-  mx = my = 0;
-  fireleft = fireright = leftdown = rightdown = leftdowncount = rightdowncount = 0;
-  enter = esc = space = f1 = f2 = f3 = f4 = 0;
-  mouseok = 0;
-  SuspendedEvent = 0;
-  fullscreen = 1;
-  aktplayer = -1;
-  sprache = 0;
-  playercursor = 1;
-  soundlaut = musiklautsoll = musiklaut = 280;
-  fade = in;
-  fadecolor = 256;
-  fadeshow = fadeparam1 = fadeparam2 = 0;
-  frametimer = qmh::frametimer();
-  timetimer = pf::createtimer(1);
-  fpstimer = pf::createtimer(1);
   fpsoldticks = pf::timerticks(fpstimer);
   ingame = ingamedir = ingameshow = 0;
   soundbuttonhold = musikbuttonhold = 0;
