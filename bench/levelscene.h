@@ -1,44 +1,39 @@
 #pragma once
-// What a level frame needs loaded, shared by the benchmarks that compose one: the fonts and
-// texts, the level tables, the shared interface images and the level's own images, with the
-// last stage's background.
+// What a level frame needs, shared by the benchmarks that compose one: the level's images loaded
+// with the last stage's background, and level 60 (the largest layout, 168 tiles) dealt and
+// running for a player in the session's save folder.
 #include <string>
 
-#include "mahjongg/game.h"
-#include "mahjongg/mahjongg.h"
-#include "records/gamestuff.h"
-#include "screens/loading.h"
-#include "screens/menu.h"
-#include "text/buttons.h"
-#include "text/effects.h"
-#include "text/fonter.h"
+#include "harness/harness.h"
+#include "harness/levelassets.h"
+#include "records/playerstuff.h"
+#include "screens/ingamemenu.h"
 
 namespace levelscene {
-inline void centred(pf::Image& img, const std::string& file) {
-  if (img != 0) return;
-  img = pf::loadimage(file);
-  pf::centrehandle(img);
-}
-
 inline void loadlevelimages() {
   using namespace qm;
-  loadfonts();
-  loadcodetexts();
-  loadtimes();
-  instleveltypes();
-  loadmenustuff();
-  loadgamestuff();
-  loadmahjonggstuff();
-  loadeffects();
-  if (ddcoll == 0) {
-    ddcoll = pf::loadimage("data/UI/coll.png");
-    pf::sethandle(ddcoll, 0, 0);
-  }
-  for (int a = 1; a <= 3; ++a) centred(ddbutt3[a], "data/UI/button" + std::to_string(a) + ".png");
-  centred(ddtextfield2, "data/UI/textfield2.png");
-  centred(ddpopupmedium, "data/UI/popupmedium.png");
-  centred(ddlogoglow, "data/effects/logoglow.png");
+  qmh::loadlevelassets();
   stage = 6;
   loadgamestuff_dynamic();
+}
+
+// False when level 60 does not hold its 168 tiles.
+inline bool startlevel60(const qmh::Session& session) {
+  using namespace qm;
+  userpath = session.dir() + "/";
+  aktplayer = 1;
+  player[1] = u"Ann";
+  gaty[1] = 2;
+  adload[1] = 0;
+  level = 60;
+  show = game;
+  fade = in;
+  fadecolor = 255;
+  fps = 50;
+  qm::pause = -1;
+  ingame = ingameshow = 0;
+  preparelevelmahjongg();
+  gamerun = 300;
+  return stoneanz == 168;
 }
 }  // namespace levelscene

@@ -34,24 +34,10 @@ namespace {
 void BM_heaviestlevelframe(benchmark::State& state) {
   qmh::Session session;
   levelscene::loadlevelimages();
-  userpath = session.dir() + "/";
-  aktplayer = 1;
-  player[1] = u"Ann";
-  gaty[1] = 2;
-  adload[1] = 0;
-  level = 60;  // 168 tiles
-  show = game;
-  fade = in;
-  fadecolor = 255;
-  fps = 50;
-  qm::pause = -1;
-  ingame = ingameshow = 0;
-  preparelevelmahjongg();
-  if (stoneanz != 168) {
+  if (!levelscene::startlevel60(session)) {
     state.SkipWithError("level 60 does not hold 168 tiles");
     return;
   }
-  gamerun = 300;
   playertime[1] = 7;  // the time warning blinks
   playerpoints[1] = 123456;
   for (int n = 1; n <= 4; ++n) {

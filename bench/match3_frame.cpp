@@ -67,22 +67,12 @@ void BM_match3fallafterbomb(benchmark::State& state) {
   qmh::Session session;
   levelscene::loadlevelimages();
   loadswapmatch3stuff();
-  userpath = session.dir() + "/";
-  aktplayer = 1;
-  player[1] = u"Ann";
-  gaty[1] = 2;
-  adload[1] = 0;
   playertrialsad[1] = 2;
-  level = 60;  // 168 tiles
-  show = game;
-  fade = in;
-  fadecolor = 255;
-  fps = 50;
-  qm::pause = -1;
-  ingame = ingameshow = 0;
-  preparelevelmahjongg();
+  if (!levelscene::startlevel60(session)) {
+    state.SkipWithError("level 60 does not hold 168 tiles");
+    return;
+  }
   for (int n = 1; n <= 4; ++n) puy[n] = 701;
-  gamerun = 300;
   globalph = 1;
   int n = biggestboard();
   swapmatch3run = 20;

@@ -3,6 +3,7 @@
 #include "frame/QuillmereMahJongg.h"
 #include "frame/easysound.h"
 #include "frame/fader.h"
+#include "harness/levelassets.h"
 #include "mahjongg/game.h"
 #include "mahjongg/mahjongg.h"
 #include "match3/swapmatch3.h"
@@ -18,41 +19,17 @@
 namespace lvt {
 using namespace qm;
 
-namespace {
-void centred(pf::Image& img, const std::string& file) {
-  if (img != 0) return;
-  img = pf::loadimage(file);
-  pf::centrehandle(img);
-}
-}  // namespace
-
 void loadassets() {
   static bool done = false;
   if (done) return;
   done = true;
-  loadfonts();
-  loadcodetexts();
-  loadtimes();
-  instleveltypes();
-  loadmenustuff();
-  loadgamestuff();
-  loadmahjonggstuff();
-  loadeffects();
+  qmh::loadlevelassets();
   initsound();
-  // The shared interface images come with the menu's loader; whatever it left out is loaded here.
-  if (ddcoll == 0) {
-    ddcoll = pf::loadimage("data/UI/coll.png");
-    pf::sethandle(ddcoll, 0, 0);
-  }
   if (ddcoll3 == 0) {
     ddcoll3 = pf::loadimage("data/UI/coll3.png");
     pf::sethandle(ddcoll3, 0, 0);
   }
-  for (int a = 1; a <= 3; ++a) centred(ddbutt3[a], "data/UI/button" + std::to_string(a) + ".png");
-  centred(ddtextfield2, "data/UI/textfield2.png");
-  centred(ddpopupmedium, "data/UI/popupmedium.png");
-  centred(ddlogoglow, "data/effects/logoglow.png");
-  centred(ddblack, "data/UI/black.png");
+  qmh::loadcentred(ddblack, "data/UI/black.png");
 }
 
 bool enterlevel(int lvl, int trial) {
