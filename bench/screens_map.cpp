@@ -80,9 +80,10 @@ void MapFrame(benchmark::State& state) {
 }
 BENCHMARK(MapFrame)->Unit(benchmark::kMillisecond);
 
-void StagePopUpFrame(benchmark::State& state) {
+// The map with the second stage's pop-up open and the pointer on its first level: a click on the
+// stage's sign loads its picture and opens the pop-up.
+void openstage() {
   setup();
-  // A click on the second stage's sign loads its picture and opens the pop-up.
   qm::mx = qm::mapx[2];
   qm::my = qm::mapy[2];
   qm::fireleft = 1;
@@ -93,6 +94,10 @@ void StagePopUpFrame(benchmark::State& state) {
   qm::ingameshow = qm::popstage;
   qm::mx = 275 + 53;
   qm::my = 567;
+}
+
+void StagePopUpFrame(benchmark::State& state) {
+  openstage();
   for (auto _ : state) frame(true);
   qm::ingame = 0;
   qm::ingameshow = 0;
@@ -102,17 +107,7 @@ BENCHMARK(StagePopUpFrame)->Unit(benchmark::kMillisecond);
 // The same pop-up frame composed on the canvas every time, as when anything on it moves: reading
 // the canvas before the present makes the platform draw the whole frame.
 void StagePopUpCompose(benchmark::State& state) {
-  setup();
-  qm::mx = qm::mapx[2];
-  qm::my = qm::mapy[2];
-  qm::fireleft = 1;
-  qm::layer = 1;
-  frame(false);
-  qm::fireleft = 0;
-  qm::ingame = 16;
-  qm::ingameshow = qm::popstage;
-  qm::mx = 275 + 53;
-  qm::my = 567;
+  openstage();
   using namespace qm;
   for (auto _ : state) {
     pf::clear();
