@@ -307,53 +307,54 @@ struct AheadWorker {
   ~AheadWorker() { stop(); }
 } aheadworker;
 
-// The picture of a file from the worker: true when it had the file (ok then says whether it
-// decoded); false when the caller must decode it itself.
-bool fromahead(const std::string& path, int flags, bool& ok, int& w, int& h, std::vector<uint32_t>& argb,
-               std::vector<uint8_t>& rgb, bool& hasalpha) {
-  if (aheadindex.empty()) return false;
+// A file's entry of the worker, claimed: the worker leaves it alone from now on. Waits while the
+// worker is on it; none when the file is not among those asked for, or of the other kind.
+Ahead* claim(const std::string& path, bool picture, std::unique_lock<std::mutex>& lock) {
+  if (aheadindex.empty()) return nullptr;
   auto it = aheadindex.find(resolvepath(path));
-  if (it == aheadindex.end()) return false;
-  std::unique_lock<std::mutex> lock(aheadlock);
+  if (it == aheadindex.end()) return nullptr;
+  lock = std::unique_lock<std::mutex>(aheadlock);
   Ahead& a = ahead[it->second];
+  if (a.picture != picture) return nullptr;
   aheadready.wait(lock, [&] { return a.state != Ahead::decoding; });
-  if (a.state != Ahead::ready) {
-    a.state = Ahead::taken;  // the worker leaves it alone now
-    return false;
-  }
-  a.state = Ahead::taken;
-  // A file the worker could not read or decode is read again here, to say exactly what is wrong.
-  if (!a.ok) return false;
-  ok = a.ok;
-  bool mask = !a.hasalpha && (flags & imgmask);
-  bool same = (flags & imgfilter) == (imgdefault & imgfilter) &&
-              (a.hasalpha || (flags & imgmask) == (imgdefault & imgmask)) &&
-              (!mask || (st.mr == aheadmask[0] && st.mg == aheadmask[1] && st.mb == aheadmask[2]));
-  if (ok && same) {
-    w = a.w, h = a.h, hasalpha = a.hasalpha;
-    argb = std::move(a.argb);
-    rgb = std::move(a.rgb);
-  }
-  a.argb = std::vector<uint32_t>();
-  a.rgb = std::vector<uint8_t>();
-  return same;
+  return &a;
 }
 
+// The picture of a file from the worker, prepared as flags ask: true when it hands it over;
+// false when the caller must decode the file itself. A file the worker could not read or decode
+// is read again by the caller, to say exactly what is wrong.
+bool fromahead(const std::string& path, int flags, bool& ok, int& w, int& h, std::vector<uint32_t>& argb,
+               std::vector<uint8_t>& rgb, bool& hasalpha) {
+  std::unique_lock<std::mutex> lock;
+  Ahead* a = claim(path, true, lock);
+  if (!a) return false;
+  bool ready = a->state == Ahead::ready && a->ok;
+  a->state = Ahead::taken;
+  bool mask = !a->hasalpha && (flags & imgmask);
+  bool same = ready && (flags & imgfilter) == (imgdefault & imgfilter) &&
+              (a->hasalpha || (flags & imgmask) == (imgdefault & imgmask)) &&
+              (!mask || (st.mr == aheadmask[0] && st.mg == aheadmask[1] && st.mb == aheadmask[2]));
+  if (same) {
+    ok = true;
+    w = a->w, h = a->h, hasalpha = a->hasalpha;
+    argb = std::move(a->argb);
+    rgb = std::move(a->rgb);
+  }
+  a->argb = std::vector<uint32_t>();
+  a->rgb = std::vector<uint8_t>();
+  return same;
+}
 }  // namespace
 
 namespace detail {
 bool readahead(const std::string& path, std::string& bytes, bool& ok) {
-  if (aheadindex.empty()) return false;
-  auto it = aheadindex.find(resolvepath(path));
-  if (it == aheadindex.end()) return false;
-  std::unique_lock<std::mutex> lock(aheadlock);
-  Ahead& a = ahead[it->second];
-  if (a.picture) return false;
-  aheadready.wait(lock, [&] { return a.state != Ahead::decoding; });
-  bool had = a.state == Ahead::ready && a.ok;
-  a.state = Ahead::taken;
-  if (had) bytes = std::move(a.bytes);
-  a.bytes = std::string();
+  std::unique_lock<std::mutex> lock;
+  Ahead* a = claim(path, false, lock);
+  if (!a) return false;
+  bool had = a->state == Ahead::ready && a->ok;
+  a->state = Ahead::taken;
+  if (had) bytes = std::move(a->bytes);
+  a->bytes = std::string();
   ok = had;
   return had;  // a file the worker could not read is read again by the caller, to say why
 }
