@@ -57,6 +57,13 @@ int32_t WindowHandle = 0;
 
 int quillmeremain() {
   if (!pf::startup()) return 1;
+  startmain();
+  while (close != 1) mainpass();
+  pf::shutdown();
+  return 0;
+}
+
+void startmain() {
   programmname = u"Quillmere Mahjong";
   pf::settitle(tolatin1(programmname));
   ccCreateMutex(version);
@@ -72,9 +79,6 @@ int quillmeremain() {
   makepath();
   instmain();
   sprache = 0;
-  while (close != 1) mainpass();
-  pf::shutdown();
-  return 0;
 }
 
 void instmain() {

@@ -42,6 +42,7 @@ extern int mo;                       // 1 for good once a pop-up or a late win f
 extern int moalt;                    // mo at the start of this frame's cursor step
 
 int quillmeremain();  // the program: start-up, the frame loop, the end
+void startmain();     // the start-up once the platform runs, up to the frame loop
 void instmain();      // second half of start-up, once the save folder exists
 void mainpass();      // one pass of the frame loop: clear, inputter, doall, present, wait
 void doall();         // one frame after input polling

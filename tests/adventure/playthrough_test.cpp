@@ -159,7 +159,7 @@ Start playstart(const std::string& datahome, const Carry& carry, int limit) {
     bot.quitasked = carry.quitasked;
     bot.powerups = carry.powerups;
     bot.minigames = carry.minigames;
-    whole::startgame();
+    qm::startmain();
     int lastwon = -1, lastprogress = 0, progress = -1;
     bool boardchecked = false;
     while (s.frames < limit) {

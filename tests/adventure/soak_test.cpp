@@ -200,7 +200,7 @@ Segment runsegment(const std::string& datahome, unsigned seed, int frames, int b
       if (envint("QM_SOAK_RENDER", 0) == 0) pf::test::setrender(false);
       static const int costus[3] = {0, 40000, 90000};  // 50, 25 and 11 frames a second
       pf::test::setframecost(costus[(seed / 7) % 3]);
-      whole::startgame();
+      qm::startmain();
       Coverage seen;
       std::string fault;
       bool running = true;

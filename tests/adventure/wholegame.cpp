@@ -28,19 +28,6 @@
 namespace whole {
 using namespace qm;
 
-void startgame() {
-  programmname = u"Quillmere Mahjong";
-  pf::settitle(tolatin1(programmname));
-  ccCreateMutex(version);
-  frametimer = pf::createtimer(50);
-  timetimer = pf::createtimer(1);
-  fpstimer = pf::createtimer(1);
-  loadpowerdll();
-  virginizer = 0;
-  makepath();
-  instmain();
-  sprache = 0;
-}
 
 bool step() {
   if (qm::close == 1) return false;
@@ -237,7 +224,7 @@ bool frontendanswers() {
     pf::test::setrender(false);
     Recorder rec;
     Bot bot(rec);
-    startgame();
+    startmain();
     for (int f = 0; f < 3000; ++f) {
       bot.frame();
       step();
@@ -258,7 +245,7 @@ std::string shortadventure(int& frames) {
     bot.suspendlevel = 2;
     bot.quitlevel = 2;
     bot.quithalfway = false;
-    startgame();
+    startmain();
     int f = 0;
     while (f < 20000 && step()) {
       ++f;

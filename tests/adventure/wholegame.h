@@ -10,8 +10,6 @@
 #include "platform/pftest.h"
 
 namespace whole {
-// Start-up as the program does it once the platform runs (the harness Session started it).
-void startgame();
 // One pass of the main loop; false once the game has ended.
 bool step();
 // What is wrong with the game's state after a frame, "" when nothing; names the global.
