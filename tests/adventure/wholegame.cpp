@@ -28,7 +28,6 @@
 namespace whole {
 using namespace qm;
 
-
 bool step() {
   if (qm::close == 1) return false;
   mainpass();
