@@ -112,6 +112,15 @@ void clickat(int x, int y) {
   frames(2);
 }
 
+bool clickpair(std::pair<int, int> p) {
+  int x, y;
+  for (int i : {p.first, p.second}) {
+    if (!hoverpoint(i, x, y)) return false;
+    clickat(x, y);
+  }
+  return true;
+}
+
 std::pair<int, int> freepair(bool ordinaryonly) {
   auto inplay = [](int i) {
     return mjx[i] > -1 && i != mover1 && i != mover2 && i != altmover1 && i != altmover2 && mjfree[i] == 1;

@@ -30,6 +30,9 @@ bool until(bool (*cond)(), int limit);
 bool hoverpoint(int i, int& x, int& y);
 // Clicks canvas (x, y) on the next frame and runs that frame and the one after (release).
 void clickat(int x, int y);
+// Takes a pair as a player does: each tile hovered, then clicked. False when a tile offers no
+// point that picks it (the tiles before it are clicked already).
+bool clickpair(std::pair<int, int> p);
 
 // Free tiles in play of one kind, first pair found in slot order; {0, 0} when none.
 std::pair<int, int> freepair(bool ordinaryonly = true);

@@ -162,21 +162,14 @@ TEST_F(Level, APopUpOrAPauseHoldsTheLevelAndEscapeOpensThePauseMenu) {
 TEST_F(Level, ALevelLeftAndResumedComesBackAsItWasSaved) {
   lvt::untilgamerun(160);
   auto p = lvt::freepair();
-  int x, y;
-  ASSERT_TRUE(lvt::hoverpoint(p.first, x, y));
-  lvt::clickat(x, y);
-  ASSERT_TRUE(lvt::hoverpoint(p.second, x, y));
-  lvt::clickat(x, y);
+  ASSERT_TRUE(lvt::clickpair(p));
   ASSERT_EQ(mjmoving, 1);
   lvt::frames(100);
   const int saved = points, clock = playertime[1];
   ASSERT_EQ(saved, 40);
   // Left through the pause menu mid-flight of a second pair: the save stores it as parked.
   auto q = lvt::freepair();
-  ASSERT_TRUE(lvt::hoverpoint(q.first, x, y));
-  lvt::clickat(x, y);
-  ASSERT_TRUE(lvt::hoverpoint(q.second, x, y));
-  lvt::clickat(x, y);
+  ASSERT_TRUE(lvt::clickpair(q));
   ASSERT_EQ(mjmoving, 1);
   saveplayer(1);
   EXPECT_EQ(adload[1], 1);
@@ -712,11 +705,7 @@ TEST_F(PowerUps, TwoDynamitesOnOneTileTakeItOnce) {
 
 TEST_F(PowerUps, ADynamiteLeavesAParkedTileAlone) {
   auto p = lvt::freepair();
-  int x, y;
-  ASSERT_TRUE(lvt::hoverpoint(p.first, x, y));
-  lvt::clickat(x, y);
-  ASSERT_TRUE(lvt::hoverpoint(p.second, x, y));
-  lvt::clickat(x, y);
+  ASSERT_TRUE(lvt::clickpair(p));
   ASSERT_TRUE(lvt::until(boardidle, 40));
   ASSERT_EQ(altmover1, p.first);
   int s = insteff(float(mjx[p.first]), float(mjy[p.first]), 13105, 0, 0);

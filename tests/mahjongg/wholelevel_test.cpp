@@ -88,12 +88,7 @@ TEST(WholeLevel, ALevelLostOnTimeIsPlayedAgainFromAFreshBoard) {
   qmh::Session session;
   ASSERT_TRUE(lvt::enterlevel(1));
   lvt::untilgamerun(151);
-  auto p = lvt::freepair();
-  int x, y;
-  ASSERT_TRUE(lvt::hoverpoint(p.first, x, y));
-  lvt::clickat(x, y);
-  ASSERT_TRUE(lvt::hoverpoint(p.second, x, y));
-  lvt::clickat(x, y);
+  ASSERT_TRUE(lvt::clickpair(lvt::freepair()));
   playertime[1] = 3;
   ASSERT_TRUE(lvt::until([] { return loserun > 0; }, 200));
   EXPECT_GE(gamerun, 151 + 100) << "three seconds ran out";
@@ -130,11 +125,7 @@ TEST(WholeLevel, ABotClearsTheLargestBoards) {
         lvt::frames(1);
         continue;
       }
-      int x, y;
-      ASSERT_TRUE(lvt::hoverpoint(p.first, x, y)) << "level " << l << " slot " << p.first;
-      lvt::clickat(x, y);
-      ASSERT_TRUE(lvt::hoverpoint(p.second, x, y)) << "level " << l << " slot " << p.second;
-      lvt::clickat(x, y);
+      ASSERT_TRUE(lvt::clickpair(p)) << "level " << l << " slots " << p.first << ", " << p.second;
     }
     EXPECT_TRUE(lvt::until([] { return winrun > 0; }, 40)) << "level " << l << ": " << remainanz << " left";
     EXPECT_EQ(points, (stoneanz - 8) * 20 + 8 * 30) << "level " << l;
