@@ -205,6 +205,7 @@ static std::string quietogg(const std::vector<float>& s, int rate, size_t beat, 
     std::string best;
     within = 1 << 30;
     for (size_t k : quietcuts(s, rate, beat, cuts)) {
+        if (within <= aim) break;
         std::vector<float> c = cutat(s, k);
         for (int r = 0; r < rounds && within > aim; r++) {
             std::vector<int16_t> d;
