@@ -3,6 +3,7 @@
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,12 +20,19 @@ static FILE* openout(const std::string& file) {
     return f;
 }
 
-void writeogg(const std::string& file, const std::vector<float>& s, int channels, int rate, float quality) {
-    FILE* f = openout(file);
+// The packets also go through libvorbis's decoder as they leave the encoder, so the samples handed
+// back are the ones a player decodes from the file, its end cut at the last granule position.
+std::string encodeogg(const std::vector<float>& s, int channels, int rate, float quality,
+                      std::vector<int16_t>* decoded) {
+    std::string bytes;
+    auto page = [&](const ogg_page& og) {
+        bytes.append(reinterpret_cast<const char*>(og.header), size_t(og.header_len));
+        bytes.append(reinterpret_cast<const char*>(og.body), size_t(og.body_len));
+    };
     vorbis_info vi;
     vorbis_info_init(&vi);
     if (vorbis_encode_init_vbr(&vi, channels, rate, quality)) {
-        std::cerr << "vorbis encoder set-up failed for " << file << "\n";
+        std::cerr << "vorbis encoder set-up failed\n";
         std::exit(1);
     }
     vorbis_comment vc;
@@ -42,11 +50,31 @@ void writeogg(const std::string& file, const std::vector<float>& s, int channels
     ogg_stream_packetin(&os, &h2);
     ogg_stream_packetin(&os, &h3);
     ogg_page og;
-    while (ogg_stream_flush(&os, &og)) {
-        std::fwrite(og.header, 1, og.header_len, f);
-        std::fwrite(og.body, 1, og.body_len, f);
+    while (ogg_stream_flush(&os, &og)) page(og);
+
+    vorbis_info di;
+    vorbis_comment dc;
+    vorbis_dsp_state dd;
+    vorbis_block db;
+    if (decoded) {
+        decoded->clear();
+        vorbis_info_init(&di);
+        vorbis_comment_init(&dc);
+        for (ogg_packet* h : {&h1, &h2, &h3}) vorbis_synthesis_headerin(&di, &dc, h);
+        vorbis_synthesis_init(&dd, &di);
+        vorbis_block_init(&dd, &db);
     }
-    size_t frames = s.size() / channels, pos = 0;
+    auto decode = [&](ogg_packet& op) {
+        if (!decoded || vorbis_synthesis(&db, &op) != 0) return;
+        vorbis_synthesis_blockin(&dd, &db);
+        float** pcm;
+        for (int n; (n = vorbis_synthesis_pcmout(&dd, &pcm)) > 0; vorbis_synthesis_read(&dd, n))
+            for (int i = 0; i < n; i++)
+                for (int c = 0; c < channels; c++)
+                    decoded->push_back(int16_t(std::clamp(long(std::lrint(pcm[c][i] * 32768.0f)), -32768L, 32767L)));
+    };
+
+    size_t frames = s.size() / size_t(channels), pos = 0;
     bool eos = false;
     while (!eos) {
         size_t n = std::min<size_t>(1024, frames - pos);
@@ -56,7 +84,7 @@ void writeogg(const std::string& file, const std::vector<float>& s, int channels
             float** buf = vorbis_analysis_buffer(&vd, int(n));
             for (size_t i = 0; i < n; i++)
                 for (int c = 0; c < channels; c++)
-                    buf[c][i] = std::clamp(s[(pos + i) * channels + c], -1.0f, 1.0f);
+                    buf[c][i] = std::clamp(s[(pos + i) * size_t(channels) + size_t(c)], -1.0f, 1.0f);
             vorbis_analysis_wrote(&vd, int(n));
             pos += n;
         }
@@ -65,20 +93,36 @@ void writeogg(const std::string& file, const std::vector<float>& s, int channels
             vorbis_bitrate_addblock(&vb);
             ogg_packet op;
             while (vorbis_bitrate_flushpacket(&vd, &op)) {
+                decode(op);
                 ogg_stream_packetin(&os, &op);
                 while (!eos && ogg_stream_pageout(&os, &og)) {
-                    std::fwrite(og.header, 1, og.header_len, f);
-                    std::fwrite(og.body, 1, og.body_len, f);
+                    page(og);
                     if (ogg_page_eos(&og)) eos = true;
                 }
             }
         }
+    }
+    if (decoded) {
+        vorbis_block_clear(&db);
+        vorbis_dsp_clear(&dd);
+        vorbis_comment_clear(&dc);
+        vorbis_info_clear(&di);
     }
     ogg_stream_clear(&os);
     vorbis_block_clear(&vb);
     vorbis_dsp_clear(&vd);
     vorbis_comment_clear(&vc);
     vorbis_info_clear(&vi);
+    return bytes;
+}
+
+void writeogg(const std::string& file, const std::vector<float>& s, int channels, int rate, float quality) {
+    writebytes(file, encodeogg(s, channels, rate, quality));
+}
+
+void writebytes(const std::string& file, const std::string& bytes) {
+    FILE* f = openout(file);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
 }
 

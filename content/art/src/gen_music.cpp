@@ -1,6 +1,7 @@
 // The music: each title is composed from a seeded plan (key, chords, melody, accompaniment),
 // played through FluidSynth with a General MIDI soundfont and written as a seamless loop: the
-// ring-out after the last bar is mixed back onto the first bars, so the end flows into the start.
+// ring-out after the last bar is mixed back onto the first bars, so the end flows into the start,
+// and the loop is cut where it passes silence, so that it also starts from silence.
 // Run with the soundfont and one title: titel, story, ingame1, ingame2, ingame3 or win.
 #include <fluidsynth.h>
 
@@ -138,6 +139,85 @@ static std::vector<Ev> compose(const Piece& p) {
     return ev;
 }
 
+// The game starts a title at its first sample and plays the last straight into the first again,
+// so both ends have to sit at silence, or every start clicks. The loop is turned to begin, within
+// the last beat before the downbeat (so a first hearing still opens on it), where both channels
+// pass zero together, slowly, and the music around is at its quietest. These are the candidate
+// cuts (frames of the stereo loop), best first and at least a millisecond apart.
+static std::vector<size_t> quietcuts(const std::vector<float>& s, int rate, size_t beat, size_t count) {
+    size_t n = s.size() / 2;
+    auto at = [&](size_t f, int c) { return double(s[(f % n) * 2 + size_t(c)]); };
+    const size_t near = size_t(rate / 500);  // how loud the music is within 2 ms of a cut
+    std::vector<std::pair<double, size_t>> cost;
+    for (size_t k = n - std::min(beat, n - 1); k <= n; k++) {
+        double edge = 0, around = 0;
+        for (int c = 0; c < 2; c++)
+            edge = std::max(edge, std::fabs(at(k + n - 1, c)) + std::fabs(at(k, c)) + std::fabs(at(k + 1, c) - at(k, c)) +
+                                      std::fabs(at(k + n - 1, c) - at(k + n - 2, c)));
+        for (size_t f = k + n - near; f < k + n + near; f++) around += at(f, 0) * at(f, 0) + at(f, 1) * at(f, 1);
+        cost.push_back({edge + 0.2 * std::sqrt(around / double(4 * near)), k % n});
+    }
+    std::sort(cost.begin(), cost.end());
+    std::vector<size_t> cuts;
+    for (auto& [c, k] : cost) {
+        bool apart = true;
+        for (size_t o : cuts) apart = apart && std::min((k + n - o) % n, (o + n - k) % n) >= size_t(rate / 1000);
+        if (apart) cuts.push_back(k);
+        if (cuts.size() == count) break;
+    }
+    return cuts;
+}
+
+// Subtracts from each channel's ends an offset that fades out over a few milliseconds, so the
+// waveform keeps its shape: at[c] from the first frames, at[2 + c] from the last.
+static void ease(std::vector<float>& s, const float at[4]) {
+    const size_t n = s.size() / 2, frames = 256;
+    for (size_t c = 0; c < 2; c++)
+        for (size_t i = 0; i < frames; i++) {
+            float w = 0.5f * (1 + std::cos(float(M_PI) * float(i) / float(frames)));
+            s[i * 2 + c] -= at[c] * w;
+            s[(n - 1 - i) * 2 + c] -= at[2 + c] * w;
+        }
+}
+
+// The loop begun at frame k, its ends eased to silence.
+static std::vector<float> cutat(std::vector<float> s, size_t k) {
+    std::rotate(s.begin(), s.begin() + long(k * 2), s.end());
+    const size_t n = s.size() / 2;
+    const float at[4] = {s[0], s[1], s[(n - 1) * 2], s[(n - 1) * 2 + 1]};
+    ease(s, at);
+    return s;
+}
+
+// The largest of the first and the last sample of either channel, as a player decodes them.
+static int ends(const std::vector<int16_t>& d) {
+    int e = 0;
+    for (size_t c = 0; c < 2 && d.size() >= 2; c++) e = std::max({e, std::abs(int(d[c])), std::abs(int(d[d.size() - 2 + c]))});
+    return e;
+}
+
+// The codec's noise lands on the ends as well, a few hundred steps of 16 bits at this loudness.
+// Each candidate cut is encoded and decoded; what the decoder gives at the ends is taken off the
+// samples and the cut encoded again, a few times, as the noise moves with every change. The
+// first file whose decoded ends come within aim is taken, or else the nearest of them all.
+static std::string quietogg(const std::vector<float>& s, int rate, size_t beat, int& within) {
+    const int aim = 64, cuts = 6, rounds = 3;
+    std::string best;
+    within = 1 << 30;
+    for (size_t k : quietcuts(s, rate, beat, cuts)) {
+        if (within <= aim) break;
+        std::vector<float> c = cutat(s, k);
+        for (int r = 0; r < rounds && within > aim; r++) {
+            std::vector<int16_t> d;
+            std::string b = encodeogg(c, 2, rate, 0.3f, &d);
+            if (ends(d) < within) within = ends(d), best = std::move(b);
+            const float at[4] = {d[0] / 32768.0f, d[1] / 32768.0f, d[d.size() - 2] / 32768.0f, d[d.size() - 1] / 32768.0f};
+            ease(c, at);
+        }
+    }
+    return best;
+}
+
 static std::vector<float> render(const Piece& p, const std::string& sf2, double& loopsec) {
     fluid_settings_t* set = new_fluid_settings();
     fluid_settings_setnum(set, "synth.sample-rate", p.rate);
@@ -220,8 +300,10 @@ int main(int argc, char** argv) {
     run.restrict({path});
     double sec = 0;
     std::vector<float> s = render(p, argv[3], sec);
-    if (title == "win") writewav(run.out(path), s, 2, p.rate);
-    else writeogg(run.out(path), s, 2, p.rate, 0.3f);
-    std::printf("%s: %.1f s\n", path.c_str(), sec);
+    size_t beat = size_t(60.0 / p.bpm * p.rate);
+    int within = 0;
+    if (title == "win") writewav(run.out(path), cutat(s, quietcuts(s, p.rate, beat, 1)[0]), 2, p.rate);
+    else writebytes(run.out(path), quietogg(s, p.rate, beat, within));
+    std::printf("%s: %.1f s, ends within %d\n", path.c_str(), sec, within);
     return run.finish();
 }
