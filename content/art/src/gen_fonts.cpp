@@ -65,6 +65,8 @@ static Metrics measure(cairo_t* cr, Face f, const std::string& s) {
             (e.y_bearing + e.height) / 100};
 }
 
+static bool capital(int code) { return (code >= 'A' && code <= 'Z') || (code >= 192 && code <= 222 && code != 215); }
+
 static void strip(Run& run, const Style& st) {
     const Entry& e = run.entry(st.path);
     Canvas c(e.w, e.h);
@@ -88,7 +90,10 @@ static void strip(Run& run, const Style& st) {
         int adv = qm::glyphcellwidth(st.slot, cell) - k;
         if (adv <= 0) continue;
         std::string s = utf8(code);
-        Metrics m = measure(cr, st.face, s);
+        // at its 12 pixels the serif capital L of the headline shows no more foot than a small
+        // l; the bold sans L, a stem and a long foot, keeps its shape in that width
+        Face gf = st.slot == 4 && code == 'L' ? sansbold : st.face;
+        Metrics m = measure(cr, gf, s);
         if (m.x1 <= m.x0) continue;
         double cx = (cell - 1) % cols * cw, cy = (cell - 1) / cols * ch;
         // horizontal scale so that the core fills the table's advance less the rim and a pixel
@@ -97,10 +102,15 @@ static void strip(Run& run, const Style& st) {
         // the body text's full stop and comma have three pixels: a dot, at the cost of a little
         // of the anti-aliased edge
         double room = std::max(adv - ol - 2 * edge, 1.4);
-        double iw = (m.x1 - m.x0) * size;
+        // the headlines are set in title case: a capital begins a word, after a space or at
+        // the start of the line, so it may reach back into the space before it; the narrow
+        // capitals (L above all) need that room to show their shape
+        double iw = (m.x1 - m.x0) * size, lean = 0;
+        if (st.slot == 4 && capital(code)) lean = std::clamp(iw * 0.8 - room, 0.0, 3.0);
+        room += lean;
         double sx = std::min(room / iw, 1.45);
         sx = std::min(sx, (cw - 2 - 2 * ol - sh) / iw);
-        double left = 3 + ol + edge + (room - iw * sx) / 2;
+        double left = 3 + ol + edge - lean + (room - iw * sx) / 2;
         double shift = left - 3 - m.x0 * size * sx;
         // tall glyphs (accents, brackets) shrink towards the baseline to stay within the cell
         double sy = 1;
@@ -111,7 +121,7 @@ static void strip(Run& run, const Style& st) {
         cairo_save(cr);
         cairo_rectangle(cr, cx, cy, cw, ch);
         cairo_clip(cr);
-        cairo_set_font_face(cr, face(st.face));
+        cairo_set_font_face(cr, face(gf));
         cairo_set_font_options(cr, o);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         auto path = [&](double dx, double dy) {
@@ -203,11 +213,12 @@ static void digits(Run& run) {
 
 // A review picture of lines set the way the game sets them (optional third argument).
 static void preview(Run& run, const std::string& file) {
-    Canvas c(900, 470);
+    Canvas c(900, 560);
     cairo_t* cr = c.cr;
-    panel(cr, 0, 0, 900, 470, 20, 3);
+    panel(cr, 0, 0, 900, 560, 20, 3);
     const char* lines[] = {"Quillmere Mahjong: Match the tiles!", "The quick brown fox jumps over 0123456789",
-                           "ÄÖÜ äöü ß é è ñ ç Æ Œ  (Level 12, 95%)  \"Next\" - OK?"};
+                           "ÄÖÜ äöü ß é è ñ ç Æ Œ  (Level 12, 95%)  \"Next\" - OK?",
+                           "Leaving already? Level complete! Time is up!"};
     double y = 30;
     for (auto& st : styles) {
         std::vector<uint32_t> px;
