@@ -41,7 +41,7 @@ static const Style styles[] = {
     // normal: clean condensed sans in ivory with a dark rim and a dense shadow: the floating
     // points and the lines under "Time is up!" stand on the ivory tiles, where the rim alone is
     // too thin to carry a light letter
-    {"data/texts/fnormal.png", 1, sanscondbold, {1.0, 0.98, 0.92}, {0.86, 0.82, 0.72}, 1.3, pal::ink, 1.6, 0.9, 25, 0.42},
+    {"data/texts/fnormal.png", 1, sanscondbold, {1.0, 0.98, 0.92}, {0.90, 0.87, 0.78}, 2.0, pal::ink, 1.8, 0.9, 25, 0.42},
     // highlight: the same size, warm gold, for captions and the row under the pointer
     {"data/texts/fhighlight.png", 2, freesansbold, pal::goldlight, {0.95, 0.62, 0.16}, 1.3, {0.22, 0.10, 0.02}, 1.0, 0.5, 25, 0.43},
     // body text: a book serif in soft cream, lighter rim
@@ -49,7 +49,7 @@ static const Style styles[] = {
     // headline: big bold serif in gold with a dark rim and a deep shadow, for the panels' titles
     // and for "Time is up!" over the board; the narrow capitals (I, L) stay clear of the letter
     // that follows them
-    {"data/texts/fhead2.png", 4, serifbold, pal::goldlight, {0.80, 0.48, 0.10}, 1.8, {0.16, 0.07, 0.02}, 2.6, 0.9, 33, 0.52},
+    {"data/texts/fhead2.png", 4, serifbold, pal::goldlight, {0.90, 0.60, 0.18}, 2.4, {0.12, 0.05, 0.01}, 2.6, 0.9, 33, 0.52},
 };
 
 struct Metrics {
@@ -112,11 +112,12 @@ static void strip(Run& run, const Style& st) {
         sx = std::min(sx, (cw - 2 - 2 * ol - sh) / iw);
         double left = 3 + ol + edge - lean + (room - iw * sx) / 2;
         double shift = left - 3 - m.x0 * size * sx;
-        // tall glyphs (accents, brackets) shrink towards the baseline to stay within the cell
+        // tall glyphs (accents, brackets) shrink towards the baseline to stay within the cell;
+        // below a descender the cell's edge may cut the shadow, not the letter
         double sy = 1;
         if (m.y0 < 0 && st.baseline + m.y0 * size - ol < 1) sy = (st.baseline - 1 - ol) / (-m.y0 * size);
-        if (m.y1 > 0 && st.baseline + m.y1 * size + ol + sh > ch - 1)
-            sy = std::min(sy, (ch - 1 - ol - sh - st.baseline) / (m.y1 * size));
+        if (m.y1 > 0 && st.baseline + m.y1 * size + ol > ch - 1)
+            sy = std::min(sy, (ch - 1 - ol - st.baseline) / (m.y1 * size));
         sy = std::clamp(sy, 0.3, 1.0);
         cairo_save(cr);
         cairo_rectangle(cr, cx, cy, cw, ch);
