@@ -1,7 +1,7 @@
 // The texts that the level draws over its board ("Time is up!" in the headline font, its two
-// lines and the floating points in the normal font) against the ivory tiles: set the way the
-// text output sets them over a field of the three tile sets, their letters stand out from what
-// lies around them.
+// lines and the floating points in the normal font) against the ivory tiles and the dark ground
+// between them: set the way the text output sets them over a field of the three tile sets,
+// their letters stand out from what lies around them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,13 +71,13 @@ void setline(Screen& s, std::vector<uint8_t>& core, const Line& l) {
 }
 
 // Contrast ratio (WCAG's measure, 1 to 21) between the letters' cores and the ring of two
-// pixels around them, over the pixels where the board behind is light.
-double contrast(const Screen& board, const Screen& s, const std::vector<uint8_t>& core) {
+// pixels around them, over the pixels where the board behind is light (or dark).
+double contrast(const Screen& board, const Screen& s, const std::vector<uint8_t>& core, bool light = true) {
   double ct = 0, cr = 0;
   int nt = 0, nr = 0;
   for (int y = 2; y < s.h - 2; ++y)
     for (int x = 2; x < s.w - 2; ++x) {
-      if (board.lum(x, y) < 0.5) continue;
+      if ((board.lum(x, y) >= 0.5) != light) continue;
       size_t at = size_t(y) * s.w + x;
       if (core[at]) {
         ct += s.lum(x, y), ++nt;
@@ -95,7 +95,7 @@ double contrast(const Screen& board, const Screen& s, const std::vector<uint8_t>
 
 }  // namespace
 
-TEST(TextOverTiles, LettersStandOutFromTheIvoryTiles) {
+TEST(TextOverTiles, LettersStandOutFromTheIvoryTilesAndTheDarkGround) {
   const Line lines[] = {{u"Time is up!", 344, 6},
                         {u"The sand has run through the hourglass.", 384, 1},
                         {u"Click, or wait a moment, to try this level again.", 414, 1},
@@ -119,5 +119,14 @@ TEST(TextOverTiles, LettersStandOutFromTheIvoryTiles) {
       // large text asks for 3:1; these lines are small and stand on a busy board
       EXPECT_GE(c, 4.5) << "size " << l.size;
     }
+  }
+  // and on the dark ground between the tiles, where the level's background shows
+  for (const Line& l : lines) {
+    Screen board, s;
+    std::vector<uint8_t> core(size_t(s.w) * s.h, 0);
+    setline(s, core, l);
+    double c = contrast(board, s, core, false);
+    std::printf("contrast on the dark ground, size %d: %.1f:1\n", l.size, c);
+    EXPECT_GE(c, 4.5) << "size " << l.size;
   }
 }
