@@ -2,6 +2,7 @@
 // tests that look at how the art and the game's fixed placements fit together.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
@@ -27,6 +28,14 @@ struct Picture {
     return (30 * p[0] + 59 * p[1] + 11 * p[2]) / 100;
   }
 };
+
+// The gold of the frames and rims: a warm hue of some saturation and brightness.
+inline bool gold(const uint8_t* p) {
+  int r = p[0], g = p[1], b = p[2], hi = std::max({r, g, b}), lo = std::min({r, g, b});
+  if (hi < 90 || hi - lo < hi * 3 / 10 || hi != r) return false;
+  double hue = 60.0 * (g - b) / (hi - lo);
+  return hue >= 20 && hue <= 60;
+}
 
 // A data file as the game names it ("data/ui/..." finds "data/UI/..."); the tests run in the
 // build folder, beside the data folder.

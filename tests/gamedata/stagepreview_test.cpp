@@ -58,14 +58,6 @@ Box previewbox(int level) {
   return b;
 }
 
-// A frame line: the gold of the rims, a warm hue of some saturation and brightness.
-bool gold(const uint8_t* p) {
-  int r = p[0], g = p[1], b = p[2], hi = std::max({r, g, b}), lo = std::min({r, g, b});
-  if (hi < 90 || hi - lo < hi * 3 / 10 || hi != r) return false;
-  double hue = 60.0 * (g - b) / (hi - lo);
-  return hue >= 20 && hue <= 60;
-}
-
 // The pop-up's frame lines on the canvas: gold pixels of the panel where it shows, and of the
 // stage picture where it covers the panel. Only gold found with every stage's picture counts,
 // so that a golden sky inside one picture is not taken for a frame.
@@ -94,7 +86,7 @@ Frames frames() {
           if (!seethrough) p = s;
         }
         if (!p && panel.alpha(x - px, y - py) >= 128) p = panel.at(x - px, y - py);
-        if (!p || !gold(p)) f.line[size_t(y) * f.w + x] = 0;
+        if (!p || !artpixels::gold(p)) f.line[size_t(y) * f.w + x] = 0;
       }
   }
   return f;
