@@ -263,7 +263,7 @@ void sheen(cairo_t* cr, double y0, double y1, double a) {
 }
 
 void panel(cairo_t* cr, double x, double y, double w, double h, double r, int seed, Rgb face,
-           double rim) {
+           double rim, bool innerline) {
     cairo_save(cr);
     // outer gold rim
     roundrect(cr, x, y, w, h, r);
@@ -300,10 +300,12 @@ void panel(cairo_t* cr, double x, double y, double w, double h, double r, int se
     // inner thin gold line
     cairo_reset_clip(cr);
     double b3 = b2 + 6 * rim;
-    roundrect(cr, x + b3, y + b3, w - 2 * b3, h - 2 * b3, std::max(2.0, r - b3));
-    colour(cr, pal::gold, 0.55);
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
+    if (innerline) {
+        roundrect(cr, x + b3, y + b3, w - 2 * b3, h - 2 * b3, std::max(2.0, r - b3));
+        colour(cr, pal::gold, 0.55);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+    }
     // corner ornaments: gold scrolls curling in from each corner, then little gold diamonds
     if (w > 200 && h > 200)
         for (int i = 0; i < 4; i++) {

@@ -99,9 +99,10 @@ void polygon(cairo_t* cr, double cx, double cy, int n, double r, double rot = 0)
 void heart(cairo_t* cr, double cx, double cy, double s);
 // A soft round glow: colour c at the centre fading to nothing at radius r.
 void glow(cairo_t* cr, double cx, double cy, double r, Rgb c, double a = 1.0);
-// The game's framed lacquer panel (pop-ups, fields): dark gradient face, gold double rim.
+// The game's framed lacquer panel (pop-ups, fields): dark gradient face, gold double rim
+// (without its inner thin line where pictures come close to the rim).
 void panel(cairo_t* cr, double x, double y, double w, double h, double r, int seed,
-           Rgb face = pal::lacquer, double rim = 1.0);
+           Rgb face = pal::lacquer, double rim = 1.0, bool innerline = true);
 // A gold button body with its caption area in the upper part (the lower part is shadow).
 void buttonbody(cairo_t* cr, double x, double y, double w, double h, double r);
 // Gold-rim vertical gradient fill of the current path.

@@ -2,6 +2,9 @@
 // Every cell shows the character the glyph tables give it, drawn from a Debian font, squeezed or
 // widened so that its pen step matches the table's advance: the pen stands at x 3 of the cell and
 // the next letter begins `advance` pixels further on. Cells nothing reaches stay empty.
+// The next letter is drawn over this one, so a letter's bright core ends a little before the
+// next pen and its rim begins a little after its own: the neighbour's rim then meets the rim,
+// never the core. The drop shadow falls to the lower right, under the letter that follows.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -29,19 +32,24 @@ struct Style {
     double outline;    // dark rim, pixels
     Rgb rim;
     double shadow;     // shadow offset, pixels
+    double shadowa;    // shadow opacity
     double baseline;   // from the cell top
     double capfrac;    // the cap height as a fraction of the cell height
 };
 
 static const Style styles[] = {
-    // normal: clean condensed sans in ivory with a dark rim, readable over anything
-    {"data/texts/fnormal.png", 1, sanscondbold, {1.0, 0.98, 0.92}, {0.86, 0.82, 0.72}, 1.5, pal::ink, 1.0, 25, 0.42},
+    // normal: clean condensed sans in ivory with a dark rim and a dense shadow: the floating
+    // points and the lines under "Time is up!" stand on the ivory tiles, where the rim alone is
+    // too thin to carry a light letter
+    {"data/texts/fnormal.png", 1, sanscondbold, {1.0, 0.98, 0.92}, {0.90, 0.87, 0.78}, 2.0, pal::ink, 1.8, 0.9, 25, 0.42},
     // highlight: the same size, warm gold, for captions and the row under the pointer
-    {"data/texts/fhighlight.png", 2, freesansbold, pal::goldlight, {0.95, 0.62, 0.16}, 1.6, {0.22, 0.10, 0.02}, 1.0, 25, 0.43},
+    {"data/texts/fhighlight.png", 2, freesansbold, pal::goldlight, {0.95, 0.62, 0.16}, 1.3, {0.22, 0.10, 0.02}, 1.0, 0.5, 25, 0.43},
     // body text: a book serif in soft cream, lighter rim
-    {"data/texts/ftext.png", 7, serifcondbold, {0.96, 0.94, 0.88}, {0.90, 0.87, 0.80}, 1.2, {0.06, 0.06, 0.10}, 1.0, 24, 0.38},
-    // headline: big bold serif in gold with a heavy rim and shadow
-    {"data/texts/fhead2.png", 4, serifbold, pal::goldlight, {0.80, 0.48, 0.10}, 2.6, {0.16, 0.07, 0.02}, 2.0, 33, 0.52},
+    {"data/texts/ftext.png", 7, serifcondbold, {0.96, 0.94, 0.88}, {0.90, 0.87, 0.80}, 1.0, {0.06, 0.06, 0.10}, 1.0, 0.5, 24, 0.38},
+    // headline: big bold serif in gold with a dark rim and a deep shadow, for the panels' titles
+    // and for "Time is up!" over the board; the narrow capitals (I, L) stay clear of the letter
+    // that follows them
+    {"data/texts/fhead2.png", 4, serifbold, pal::goldlight, {0.90, 0.60, 0.18}, 2.4, {0.12, 0.05, 0.01}, 2.6, 0.9, 33, 0.52},
 };
 
 struct Metrics {
@@ -56,6 +64,8 @@ static Metrics measure(cairo_t* cr, Face f, const std::string& s) {
     return {e.x_advance / 100, e.x_bearing / 100, (e.x_bearing + e.width) / 100, e.y_bearing / 100,
             (e.y_bearing + e.height) / 100};
 }
+
+static bool capital(int code) { return (code >= 'A' && code <= 'Z') || (code >= 192 && code <= 222 && code != 215); }
 
 static void strip(Run& run, const Style& st) {
     const Entry& e = run.entry(st.path);
@@ -80,28 +90,39 @@ static void strip(Run& run, const Style& st) {
         int adv = qm::glyphcellwidth(st.slot, cell) - k;
         if (adv <= 0) continue;
         std::string s = utf8(code);
-        Metrics m = measure(cr, st.face, s);
+        // at its 12 pixels the serif capital L of the headline shows no more foot than a small
+        // l; the bold sans L, a stem and a long foot, keeps its shape in that width
+        Face gf = st.slot == 4 && code == 'L' ? sansbold : st.face;
+        Metrics m = measure(cr, gf, s);
         if (m.x1 <= m.x0) continue;
         double cx = (cell - 1) % cols * cw, cy = (cell - 1) / cols * ch;
-        // horizontal scale so that the ink fills the table's advance less a small gap, which
-        // keeps the spacing even whatever the font's own proportions are
-        double ol = st.outline, sh = st.shadow, gap = st.slot == 4 ? -1.0 : 0.3;
-        double iw = (m.x1 - m.x0) * size;
-        double sx = std::clamp((adv - gap - 2 * ol) / iw, 0.7, 1.45);
-        sx = std::min(sx, (cw - 4 - 2 * ol - sh) / iw);
-        double left = 3 + (adv - iw * sx) / 2;
-        left = std::clamp(left, 1 + ol, cw - 1 - ol - sh - iw * sx);
+        // horizontal scale so that the core fills the table's advance less the rim and a pixel
+        // of anti-aliasing, which keeps the spacing even whatever the font's own proportions are
+        double ol = st.outline, sh = st.shadow, edge = 0.6;
+        // the body text's full stop and comma have three pixels: a dot, at the cost of a little
+        // of the anti-aliased edge
+        double room = std::max(adv - ol - 2 * edge, 1.4);
+        // the headlines are set in title case: a capital begins a word, after a space or at
+        // the start of the line, so it may reach back into the space before it; the narrow
+        // capitals (L above all) need that room to show their shape
+        double iw = (m.x1 - m.x0) * size, lean = 0;
+        if (st.slot == 4 && capital(code)) lean = std::clamp(iw * 0.8 - room, 0.0, 3.0);
+        room += lean;
+        double sx = std::min(room / iw, 1.45);
+        sx = std::min(sx, (cw - 2 - 2 * ol - sh) / iw);
+        double left = 3 + ol + edge - lean + (room - iw * sx) / 2;
         double shift = left - 3 - m.x0 * size * sx;
-        // tall glyphs (accents, brackets) shrink towards the baseline to stay within the cell
+        // tall glyphs (accents, brackets) shrink towards the baseline to stay within the cell;
+        // below a descender the cell's edge may cut the shadow, not the letter
         double sy = 1;
         if (m.y0 < 0 && st.baseline + m.y0 * size - ol < 1) sy = (st.baseline - 1 - ol) / (-m.y0 * size);
-        if (m.y1 > 0 && st.baseline + m.y1 * size + ol + sh > ch - 1)
-            sy = std::min(sy, (ch - 1 - ol - sh - st.baseline) / (m.y1 * size));
+        if (m.y1 > 0 && st.baseline + m.y1 * size + ol > ch - 1)
+            sy = std::min(sy, (ch - 1 - ol - st.baseline) / (m.y1 * size));
         sy = std::clamp(sy, 0.3, 1.0);
         cairo_save(cr);
         cairo_rectangle(cr, cx, cy, cw, ch);
         cairo_clip(cr);
-        cairo_set_font_face(cr, face(st.face));
+        cairo_set_font_face(cr, face(gf));
         cairo_set_font_options(cr, o);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         auto path = [&](double dx, double dy) {
@@ -116,7 +137,7 @@ static void strip(Run& run, const Style& st) {
         };
         if (st.shadow > 0) {
             path(st.shadow, st.shadow);
-            colour(cr, {0, 0, 0}, 0.5);
+            colour(cr, {0, 0, 0}, st.shadowa);
             cairo_set_line_width(cr, st.outline * 2);
             cairo_stroke_preserve(cr);
             cairo_fill(cr);
@@ -193,11 +214,12 @@ static void digits(Run& run) {
 
 // A review picture of lines set the way the game sets them (optional third argument).
 static void preview(Run& run, const std::string& file) {
-    Canvas c(900, 470);
+    Canvas c(900, 560);
     cairo_t* cr = c.cr;
-    panel(cr, 0, 0, 900, 470, 20, 3);
+    panel(cr, 0, 0, 900, 560, 20, 3);
     const char* lines[] = {"Quillmere Mahjong: Match the tiles!", "The quick brown fox jumps over 0123456789",
-                           "ÄÖÜ äöü ß é è ñ ç Æ Œ  (Level 12, 95%)  \"Next\" - OK?"};
+                           "ÄÖÜ äöü ß é è ñ ç Æ Œ  (Level 12, 95%)  \"Next\" - OK?",
+                           "Leaving already? Level complete! Time is up!"};
     double y = 30;
     for (auto& st : styles) {
         std::vector<uint32_t> px;

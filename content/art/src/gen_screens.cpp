@@ -163,7 +163,11 @@ static void backgrounds() {
     {
         Canvas c(1024, 768);
         cairo_t* cr = c.cr;
-        scene(cr, 1024, 768, 1);
+        // the reed shore at dawn, its sun moved out from behind the column of buttons
+        // (x 36 to 336) into the open sky under the title
+        Scene s = land(1);
+        s.sunx = 0.5;
+        landscape(cr, 1024, 768, s);
         vignette(cr, 1024, 768, 0.45);
         // a quiet column behind the three big buttons on the left
         roundrect(cr, 26, 200, 320, 230, 24);
@@ -312,6 +316,11 @@ static void splash() {
 static const double signx[7] = {0, 100, 100, 100, 924, 924, 924};
 static const double signy[7] = {0, 98, 298, 498, 98, 298, 498};
 
+// The stage pop-up's window, in screen rows: its gold lines run under the title (font 6 at
+// y 154) and above the strip of level icons (from y 534), clear of the previews (y 207 to 484).
+static const Rgb popwindow = {0.045, 0.085, 0.15};
+static const double popwindowtop = 199, popwindowbottom = 519;
+
 static void emblem(cairo_t* cr, int stage, double cx, double cy, double r) {
     cairo_save(cr);
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
@@ -429,17 +438,46 @@ static void map() {
         writepng(c, R->out(name("data/map/mapsign%d.png", st)));
     }
     {
+        // the glow round the current stage's sign: drawn centred 8 pixels above the sign's
+        // centre, it rings the sign's disc (radius 80 round the image's (110, 114)) and ends
+        // 92 pixels out, so that it stays whole on the screen at the corner signs
         Canvas c(220, 220);
-        glow(c.cr, 110, 110, 110, pal::goldlight, 0.9);
-        cairo_arc(c.cr, 110, 106, 88, 0, 2 * M_PI);
+        cairo_pattern_t* p = cairo_pattern_create_radial(110, 114, 70, 110, 114, 92);
+        cairo_pattern_add_color_stop_rgba(p, 0, pal::goldlight.r, pal::goldlight.g, pal::goldlight.b, 0.9);
+        cairo_pattern_add_color_stop_rgba(p, 0.45, pal::goldlight.r, pal::goldlight.g, pal::goldlight.b, 0.6);
+        cairo_pattern_add_color_stop_rgba(p, 1, pal::goldlight.r, pal::goldlight.g, pal::goldlight.b, 0);
+        cairo_set_source(c.cr, p);
+        cairo_arc(c.cr, 110, 114, 92, 0, 2 * M_PI);
+        cairo_fill(c.cr);
+        cairo_pattern_destroy(p);
+        cairo_arc(c.cr, 110, 114, 83, 0, 2 * M_PI);
         colour(c.cr, {1, 1, 0.9}, 0.6);
-        cairo_set_line_width(c.cr, 8);
+        cairo_set_line_width(c.cr, 4);
         cairo_stroke(c.cr);
         writepng(c, R->out("data/map/mapblend.png"));
     }
     {
+        // The stage pop-up: its previews of the level layouts reach up to 50 pixels above the
+        // stage picture and a little below it, so the panel holds a recessed window, framed in
+        // gold under the title and above the level icons, that the picture fills in the middle.
+        // The panel's top-left corner lands on (195, 127) of the screen.
         Canvas c(640, 560);
-        panel(c.cr, 6, 4, 628, 548, 26, 21);
+        cairo_t* cr = c.cr;
+        panel(cr, 6, 4, 628, 548, 26, 21);
+        double left = 13.5, right = 626.5, top = popwindowtop - 127, bottom = popwindowbottom - 127;
+        cairo_rectangle(cr, left, top, right - left, bottom - top);
+        colour(cr, popwindow);
+        cairo_fill(cr);
+        for (double y : {top, bottom}) {
+            cairo_rectangle(cr, left, y - 1.5, right - left, 3);
+            goldfill(cr, y - 1.5, y + 1.5);
+            cairo_new_path(cr);
+            cairo_move_to(cr, left, y + (y == top ? 2 : -2));
+            cairo_line_to(cr, right, y + (y == top ? 2 : -2));
+            colour(cr, pal::night, 0.6);
+            cairo_set_line_width(cr, 1);
+            cairo_stroke(cr);
+        }
         dropshadow(c, 4, 3, 5, 0.6);
         writepng(c, R->out("data/map/mappopup3.png"));
     }
@@ -477,23 +515,29 @@ static void map() {
         writepng(c, R->out("data/map/mjsymbol.png"));
     }
     for (int st = 1; st <= 6; st++) {
-        // the stage's picture in the stage pop-up; yellow is see-through
+        // the stage's picture in the stage pop-up's window: no frame of its own, since the
+        // previews lie across its edges; it fades into the window's colour all round, and its
+        // rounded corners (yellow is see-through) show the window behind
         Canvas c(608, 220);
         cairo_t* cr = c.cr;
-        roundrect(cr, 2, 2, 604, 216, 26);
-        goldfill(cr, 2, 218);
-        cairo_new_path(cr);
-        cairo_save(cr);
-        roundrect(cr, 8, 8, 592, 204, 21);
+        roundrect(cr, 0, 0, 608, 220, 14);
         cairo_clip(cr);
-        cairo_translate(cr, 8, 8);
-        cairo_scale(cr, 592 / 1024.0, 592 / 1024.0);
-        cairo_translate(cr, 0, -150);
+        cairo_save(cr);
+        cairo_scale(cr, 608 / 1024.0, 608 / 1024.0);
+        cairo_translate(cr, 0, -170);
         scene(cr, 1024, 768, st);
         cairo_restore(cr);
-        roundrect(cr, 8, 8, 592, 204, 21);
         colour(cr, {0, 0, 0}, 0.25);
-        cairo_fill(cr);
+        cairo_paint(cr);
+        auto fade = [&](double x0, double y0, double x1, double y1) {
+            cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
+            cairo_pattern_add_color_stop_rgba(p, 0, popwindow.r, popwindow.g, popwindow.b, 1);
+            cairo_pattern_add_color_stop_rgba(p, 1, popwindow.r, popwindow.g, popwindow.b, 0);
+            cairo_set_source(cr, p);
+            cairo_paint(cr);
+            cairo_pattern_destroy(p);
+        };
+        fade(0, 0, 0, 28), fade(0, 220, 0, 192), fade(0, 0, 22, 0), fade(608, 0, 586, 0);
         writepngmask(c, R->out(name("data/map/stagesign%d.png", st)), {1, 1, 0});
     }
 }

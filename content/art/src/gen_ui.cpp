@@ -39,7 +39,10 @@ static void popups() {
                 {"data/ui/popupbig.png", 13}, {"data/UI/popingame.png", 14}};
     for (auto& p : list) {
         Canvas* c = make(p.path);
-        panel(c->cr, 6, 4, c->w - 12, c->h - 12, 26, p.seed);
+        // the big panel carries the mini game's two 3 x 3 pictures, whose cells come within
+        // 12 pixels of its edges: a slimmer rim without the inner line keeps them clear of it
+        bool big = std::string(p.path) == "data/ui/popupbig.png";
+        panel(c->cr, 6, 4, c->w - 12, c->h - 12, 26, p.seed, pal::lacquer, big ? 0.8 : 1.0, !big);
         dropshadow(*c, 4, 3, 5, 0.6);
         save(*c, p.path);
         delete c;
@@ -339,7 +342,8 @@ static void helpimages() {
     {
         Canvas c(160, 160);
         cairo_t* cr = c.cr;
-        panel(cr, 0, 0, 160, 160, 10, 5, pal::deep, 0.5);
+        // the frame hugs the nine cells (8 to 152), inside the big panel's rim
+        panel(cr, 5, 5, 150, 150, 8, 5, pal::deep, 0.5, false);
         for (int i = 0; i < 3; i++)
             for (int j = 0; j < 3; j++) {
                 roundrect(cr, 8 + 48 * i + 2, 8 + 48 * j + 2, 44, 44, 5);

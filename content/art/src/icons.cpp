@@ -193,8 +193,10 @@ void lady(cairo_t* cr, double cx, double fy, double h, Rgb robe, double lg) {
     // lantern
     double lx = -122, ly = -340;
     if (lg > 0) glow(cr, lx, ly, 95, {1.0, 0.8, 0.4}, 0.6 * lg);
-    cairo_move_to(cr, lx, -398);
-    cairo_line_to(cr, lx, -380);
+    // the bail of the lantern rises from its cap into her hand
+    cairo_move_to(cr, lx - 18, ly - 46);
+    cairo_curve_to(cr, lx - 16, ly - 62, lx - 6, -396, lx, -396);
+    cairo_curve_to(cr, lx + 6, -396, lx + 16, ly - 62, lx + 18, ly - 46);
     colour(cr, pal::ink);
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
@@ -209,6 +211,17 @@ void lady(cairo_t* cr, double cx, double fy, double h, Rgb robe, double lg) {
     goldfill(cr, ly - 48, ly + 44);
     cairo_new_path(cr);
     glow(cr, lx, ly, 26, {1, 1, 0.8}, 1);
+    // her hand, closed round the bail at the end of the sleeve
+    cairo_save(cr);
+    cairo_translate(cr, lx + 1, -392);
+    cairo_scale(cr, 1.0, 0.8);
+    cairo_arc(cr, 0, 0, 11, 0, 2 * M_PI);
+    cairo_restore(cr);
+    colour(cr, skin);
+    cairo_fill_preserve(cr);
+    colour(cr, pal::ink, 0.8);
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
     cairo_restore(cr);
 }
 
