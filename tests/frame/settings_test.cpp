@@ -119,15 +119,22 @@ TEST_F(Settings, AMissingFileInAnExistingFolderIsWrittenWithTheDefaults) {
 }
 
 TEST_F(Settings, AFolderThatCannotBeCreatedBreaksNothing) {
-  // A plain file where the base folder should be: nothing can be created below it.
+  // A plain file where the base folder should be: nothing can be created below it, and the game
+  // plays on its defaults without saving, which it says once.
   std::string base = qmh::dir() + "/blocked";
   ASSERT_TRUE(qmh::writefile(base, "x"));
   setenv("XDG_DATA_HOME", base.c_str(), 1);
+  testing::internal::CaptureStdout();
   makepath();
-  EXPECT_EQ(virginizer, 1);
-  savesettings(1);
+  EXPECT_EQ(virginizer, 0);
+  EXPECT_EQ(savingoff, 1);
+  fullscreen = 0;
   loadsettings();
   expectvalues({1, 280, 280, -1, 0, 1});
+  savesettings(0);
+  std::string console = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(console, "could not create the save folder " + base +
+                         "/dovevevozad/Quillmere Mahjong-v-0-0-2/: the game runs without saving\n");
   EXPECT_EQ(qmh::readfile(base), "x");
 }
 
