@@ -272,9 +272,12 @@ void makepath() {
   // Saves never go beside the program or into the current folder: a player who shares the
   // machine's program folder would share the profiles too.
   std::string off;
+  const std::string folder = userpath.substr(0, userpath.size() - 1);
   if (base.empty()) {
     off = "no home folder (HOME is not set and the password database names none)";
-  } else if (pf::pathmissing(userpath)) {
+  } else if (pf::notfolder(folder)) {
+    off = "the save folder " + userpath + " is a file";
+  } else if (pf::pathmissing(folder)) {
     // Only a folder that is not there at all makes a first run: one that cannot be listed still
     // holds the player's files.
     if (pf::makedirs(userpath)) {
@@ -282,8 +285,6 @@ void makepath() {
       return;
     }
     off = "could not create the save folder " + userpath;
-  } else if (pf::notfolder(userpath)) {
-    off = "the save folder " + userpath + " is no folder";
   }
   if (!off.empty()) {
     pf::print(off + ": the game runs without saving");

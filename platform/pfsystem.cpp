@@ -163,11 +163,11 @@ int takelock(const std::string& dir, const std::string& name, std::string& why) 
 
 bool singleinstance(const std::string& name) {
   // The lock lies in the save folder's base, where every copy that shares the save folder finds
-  // it, whatever runtime folder each was started with. Without a base there is no save folder
-  // to share: the save folder's set-up says so.
+  // it, whatever runtime folder each was started with.
+  // A base that cannot be made holds no save folder either: that is said where the save folder
+  // is set up, once.
   std::string base = database();
-  if (base.empty()) return true;
-  makedirs(base);
+  if (base.empty() || !makedirs(base)) return true;
   std::string why;
   int r = takelock(base, name, why);
   if (r >= 0) return r == 1;

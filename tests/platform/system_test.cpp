@@ -72,14 +72,20 @@ TEST(System, TheLockLiesInTheSaveFolderBaseWhateverTheRuntimeFolder) {
   EXPECT_FALSE(fs::exists(qmh::path("run/mj1.lock")));
   pf::test::releaseinstance("mj1");
 
-  // A base that cannot hold it: the game runs, and says so.
+  // A base that cannot hold it: the game runs, and says so. One that cannot be made holds no
+  // save folder either, which the save folder's set-up says.
+  fs::create_directories(qmh::path("taken/mj1.lock"));
   qmh::writefile(qmh::path("blocked"), "x");
-  setenv("XDG_DATA_HOME", qmh::path("blocked").c_str(), 1);
-  testing::internal::CaptureStdout();
-  EXPECT_TRUE(pf::singleinstance("mj1"));
-  std::string console = testing::internal::GetCapturedStdout();
-  EXPECT_NE(console.find("No single-instance lock"), std::string::npos) << console;
-  EXPECT_NE(console.find("blocked/mj1.lock"), std::string::npos) << console;
+  for (const char* base : {"taken", "blocked"}) {
+    setenv("XDG_DATA_HOME", qmh::path(base).c_str(), 1);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(pf::singleinstance("mj1"));
+    std::string console = testing::internal::GetCapturedStdout();
+    if (base == std::string("taken"))
+      EXPECT_EQ(console, "No single-instance lock (" + qmh::path("taken/mj1.lock") + ": Is a directory): running without one\n");
+    else
+      EXPECT_EQ(console, "");
+  }
   setenv("XDG_DATA_HOME", qmh::path("data").c_str(), 1);
 
   // The ordinary user, with a runtime folder it cannot write in.
