@@ -141,6 +141,37 @@ TEST_F(Splash, APageShowsItsFramesAndAHeldKeyEndsOnlySkippablePages) {
   EXPECT_EQ(loading, 167 + 17);  // page 2 ended on its first frame
 }
 
+// Space goes down before the first frame and stays down, with no repeats (a keyboard with its
+// repeat off): every skippable page ends on its first frame, though each fade-out flushes the
+// keyboard. Let go during the first fade-out, the key ends nothing more.
+TEST_F(Splash, AKeyHeldWithoutRepeatsEndsEverySkippablePage) {
+  const std::string three = pagetext("one.png", "500", "true") + pagetext("two.png", "500", "true") +
+                            pagetext("three.png", "500", "true");
+  for (int letgo : {0, 10}) {
+    SCOPED_TRACE(letgo);
+    Branding b(three, {"one.png", "two.png", "three.png"});
+    pf::test::resetinput();
+    instzuvo(1);
+    const int start = qmh::frame();
+    qmh::at(start + 1, [] { pf::test::feedkey(32, true); });
+    if (letgo) qmh::at(start + letgo, [] { pf::test::feedkey(32, false); });
+    std::vector<int> entered;
+    int loading = 0;
+    for (int f = 1; f <= 600 && loading == 0; ++f) {
+      int page = intropage;
+      sf::frames(1);
+      if (intropage != page) entered.push_back(f);
+      if (show == loadd) loading = f;
+    }
+    if (letgo == 0) {
+      EXPECT_EQ(entered, (std::vector<int>{18, 35}));
+      EXPECT_EQ(loading, 52);
+    } else {
+      EXPECT_EQ(entered, (std::vector<int>{18, 18 + 499 + 17}));  // page 2 shows its 500 frames
+    }
+  }
+}
+
 TEST_F(Splash, NoPageOrAZeroTimeNeverHoldsTheStart) {
   const std::string configs[] = {pagetext("none", "5", "true"), pagetext("z.png", "0", "no"), pagetext("z.png", "-3", "no"),
                                  "file z.png\n;---\n"};
