@@ -493,7 +493,8 @@ Sound loadsound(const std::string& path, bool loop) {
   SoundRec rec;
   const bool isogg = bytes.size() >= 12 && bytes.compare(0, 4, "OggS") == 0;
   const bool iswav = bytes.size() >= 12 && bytes.compare(0, 4, "RIFF") == 0;
-  if (isogg && oggcut(bytes)) print("loadsound: " + path + " is cut off: only the sound it holds plays");
+  bool said = false;  // one console line a file
+  const bool cutoff = isogg && oggcut(bytes);
   // A length the file's size cannot hold comes from a damaged header: such a sound is neither
   // streamed nor kept for later, but decoded now up to what its size allows.
   const int64_t most = int64_t(decodelimit(bytes.size()) / 2);
@@ -522,8 +523,10 @@ Sound loadsound(const std::string& path, bool loop) {
     if (cut)
       print("loadsound: " + path + " decodes to more sound than a file of its size holds; cut after " +
             std::to_string(rec.pcm.size() / 2 / rate) + " s");
+    said = cut;
     rec.frames = int64_t(rec.pcm.size() / 2);
   }
+  if (cutoff && !said) print("loadsound: " + path + " is cut off: only the sound it holds plays");
   rec.file = path;
   rec.loop = loop;
   if (device && !rec.ogg && rec.packed.empty()) {

@@ -223,11 +223,12 @@ void loadbesttimes(int how) {
     }
   }
   if (!badtimes.empty())
-    damage.push_back("the times of level" + std::string(badtimes.size() == 1 ? " " : "s ") + listtext(badtimes) +
-                     " are out of range and emptied");
+    damage.push_back(badtimes.size() == 1 ? "the time of level " + badtimes[0] + " is out of range and emptied"
+                                          : "the times of levels " + listtext(badtimes) + " are out of range and emptied");
   if (!badnames.empty())
-    damage.push_back("the names of level" + std::string(badnames.size() == 1 ? " " : "s ") + listtext(badnames) +
-                     " stand without a time and are emptied");
+    damage.push_back(badnames.size() == 1
+                         ? "the name of level " + badnames[0] + " stands without a time and is emptied"
+                         : "the names of levels " + listtext(badnames) + " stand without a time and are emptied");
   std::string line;
   for (const std::string& d : damage) line += (line.empty() ? " " : "; ") + d;
   if (!line.empty()) pf::print("loadbesttimes: " + file + line);

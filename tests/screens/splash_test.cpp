@@ -172,6 +172,28 @@ TEST_F(Splash, AKeyHeldWithoutRepeatsEndsEverySkippablePage) {
   }
 }
 
+// A damaged configuration still shows what can be read of it, and says so once, on the first
+// page: one line for the file.
+TEST_F(Splash, ADamagedConfigurationIsOneConsoleLine) {
+  const std::string damaged = pagetext("one.png", "1\xb50", "tr\xffe") + "\xff\xff\xff\xff\xff\n" +
+                              pagetext("two.png", "40", "true");
+  const std::pair<std::string, std::string> cases[] = {
+      {damaged,
+       "splashconfig.txt is damaged: page 1 has the time 1 from a damaged line, page 1 is not skippable: its skip "
+       "line is damaged, line 6 is no setting\n"},
+      {pagetext("one.png", "150", "true") + pagetext("two.png", "200", "false") + "page 3\nfile none\n\n", ""},
+  };
+  for (const auto& [config, said] : cases) {
+    SCOPED_TRACE(said);
+    Branding b(config, {"one.png", "two.png"});
+    testing::internal::CaptureStdout();
+    instzuvo(1);
+    instzuvo(2);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), said);
+    EXPECT_EQ(intropages, 2);
+  }
+}
+
 TEST_F(Splash, NoPageOrAZeroTimeNeverHoldsTheStart) {
   const std::string configs[] = {pagetext("none", "5", "true"), pagetext("z.png", "0", "no"), pagetext("z.png", "-3", "no"),
                                  "file z.png\n;---\n"};
