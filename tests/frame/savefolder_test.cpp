@@ -314,6 +314,27 @@ TEST_F(SaveFolder, WithoutHomeTheSaveFolderIsThePasswordDatabasesOrNone) {
   EXPECT_FALSE(fs::exists(qmh::dir() + "/run/mj1.lock"));
 }
 
+// Damage of the right size in a profile that is not the current one, in the current one and in
+// the best times: the game plays on what can be true of them, names each file once and leaves
+// every byte as it was.
+TEST_F(SaveFolder, DamagedFilesAreSaidOnceEachAndLeftAsTheyAre) {
+  ASSERT_TRUE(qmh::writefile(savefolder() + "players3.ppp", std::string(3224, '\xff')));
+  std::string ann = qmh::readfile(savefolder() + "players5.ppp");
+  ann[20 + 3] = '\x80';  // adlevel 17 turns negative
+  ASSERT_TRUE(qmh::writefile(savefolder() + "players5.ppp", ann));
+  ASSERT_TRUE(qmh::writefile(savefolder() + "besttimes.ppp", std::string(3200, '\xff')));
+  auto before = contents();
+  Result r = run({"QM_FRAME_LIMIT=60"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "Dll konnte nicht geladen werden\n"
+                   "loadplayers: " + savefolder() + "players3.ppp is damaged: mahjonggset -1 corrected to 1, adlevel -1 "
+                   "corrected to 0, miniload -1 corrected to 0, adload -1 corrected to 0 and 16 more\n"
+                   "loadplayers: " + savefolder() + "players5.ppp is damaged: adlevel -2147483631 corrected to 0\n"
+                   "loadbesttimes: " + savefolder() + "besttimes.ppp the names of levels 1, 2, 3, 4 and 196 more stand "
+                   "without a time and are emptied\n");
+  EXPECT_EQ(changed(before, contents()), std::vector<std::string>{});
+}
+
 TEST_F(SaveFolder, ASaveFolderThatIsAFileOrReadOnlyLosesNothing) {
   // Read-only: the profile missing from it cannot be written fresh, everything else stays.
   fs::remove(savefolder() + "players7.ppp");
