@@ -18,6 +18,14 @@ std::string record(int32_t t, const std::string& name12) {
   return b + name12;
 }
 
+// The file with these bytes, loaded; what the console said.
+std::string loadfrom(const std::string& content) {
+  EXPECT_TRUE(qmh::writefile(qmh::path(file), content));
+  testing::internal::CaptureStdout();
+  qm::loadbesttimes(0);
+  return testing::internal::GetCapturedStdout();
+}
+
 TEST(BestTimes, FirstRunWritesTheEmptyTable) {
   qmh::Session s;
   rt::resetrecords(s);
@@ -123,10 +131,7 @@ TEST(BestTimes, DamagedFilesGiveEmptyRecordsAndStayUntouched) {
     SCOPED_TRACE(c.what);
     qmh::Session s;
     rt::resetrecords(s);
-    ASSERT_TRUE(qmh::writefile(qmh::path(file), c.content));
-    testing::internal::CaptureStdout();
-    qm::loadbesttimes(0);
-    std::string console = testing::internal::GetCapturedStdout();
+    std::string console = loadfrom(c.content);
     for (int k = 1; k <= 200; ++k) {
       if (c.content == garbage) {
         EXPECT_GE(qm::besttime[k], -1);  // no negative time reaches the display
@@ -173,10 +178,7 @@ TEST(BestTimes, DamageOfTheRightSizeIsSaidInOneLine) {
     SCOPED_TRACE(c.what);
     qmh::Session s;
     rt::resetrecords(s);
-    ASSERT_TRUE(qmh::writefile(qmh::path(file), c.content));
-    testing::internal::CaptureStdout();
-    qm::loadbesttimes(0);
-    std::string console = testing::internal::GetCapturedStdout();
+    std::string console = loadfrom(c.content);
     EXPECT_EQ(console, c.said.empty() ? "" : "loadbesttimes: " + qmh::path(file) + " " + c.said + "\n");
     for (int k = 1; k <= 200; ++k) {
       bool kept = k % 2 == 1 && !(c.content == flipped && (k == 7 || k == 9)) && c.content != std::string(3200, '\xff');

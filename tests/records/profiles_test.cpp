@@ -60,6 +60,16 @@ std::vector<int> snapshot(int n) {
   return v;
 }
 
+// Fifteen empty profiles but Ann's full one in slot 5; the bytes of her file.
+std::string annsprofile(const qmh::Session& s) {
+  rt::resetrecords(s);
+  qm::loadplayers(9999);
+  fillprofile(5);
+  qm::player[5] = u"Ann";
+  qm::saveplayer(5);
+  return rt::bytes(pfile(5));
+}
+
 TEST(Profiles, FirstRunWritesFifteenEmptyProfiles) {
   qmh::Session s;
   rt::resetrecords(s);
@@ -306,12 +316,7 @@ TEST(Profiles, AHugeFileIsReadOnlyAsFarAsAProfileGoes) {
 
 TEST(Profiles, AFileThatCannotBeReadIsNeverWrittenOver) {
   qmh::Session s;
-  rt::resetrecords(s);
-  qm::loadplayers(9999);
-  fillprofile(5);
-  qm::player[5] = u"Ann";
-  qm::saveplayer(5);
-  const std::string good = rt::bytes(pfile(5));
+  const std::string good = annsprofile(s);
   const std::string p = qmh::path(pfile(5));
 
   // As the player's own account meets it: a profile of mode 000.
@@ -383,12 +388,7 @@ TEST(Profiles, ValuesOutOfRangeAreHeldToTheirRange) {
 // ranges and the file is named once, with what was corrected.
 TEST(Profiles, DamageIsSaidOnceAFileWhetherTheProfileIsCurrentOrNot) {
   qmh::Session s;
-  rt::resetrecords(s);
-  qm::loadplayers(9999);
-  fillprofile(5);
-  qm::player[5] = u"Ann";
-  qm::saveplayer(5);
-  const std::string good = rt::bytes(pfile(5));
+  const std::string good = annsprofile(s);
   std::string flipped = good;
   flipped[5 * 4 + 3] = '\x80';    // adlevel 42 turns negative
   flipped[18 * 4 + 1] = '\x01';   // gaty 2 turns 258
