@@ -230,7 +230,7 @@ void loadbesttimes(int how) {
                          ? "the name of level " + badnames[0] + " stands without a time and is emptied"
                          : "the names of levels " + listtext(badnames) + " stand without a time and are emptied");
   std::string line;
-  for (const std::string& d : damage) line += (line.empty() ? " " : "; ") + d;
+  for (const std::string& d : damage) line += (line.empty() ? (held != size ? " " : " is damaged: ") : "; ") + d;
   if (!line.empty()) pf::print("loadbesttimes: " + file + line);
 }
 

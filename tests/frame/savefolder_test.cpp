@@ -330,7 +330,7 @@ TEST_F(SaveFolder, DamagedFilesAreSaidOnceEachAndLeftAsTheyAre) {
                    "loadplayers: " + savefolder() + "players3.ppp is damaged: mahjonggset -1 corrected to 1, adlevel -1 "
                    "corrected to 0, miniload -1 corrected to 0, adload -1 corrected to 0 and 16 more\n"
                    "loadplayers: " + savefolder() + "players5.ppp is damaged: adlevel -2147483631 corrected to 0\n"
-                   "loadbesttimes: " + savefolder() + "besttimes.ppp the names of levels 1, 2, 3, 4 and 196 more stand "
+                   "loadbesttimes: " + savefolder() + "besttimes.ppp is damaged: the names of levels 1, 2, 3, 4 and 196 more stand "
                    "without a time and are emptied\n");
   EXPECT_EQ(changed(before, contents()), std::vector<std::string>{});
 }

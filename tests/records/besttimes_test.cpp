@@ -179,7 +179,7 @@ TEST(BestTimes, DamageOfTheRightSizeIsSaidInOneLine) {
     qmh::Session s;
     rt::resetrecords(s);
     std::string console = loadfrom(c.content);
-    EXPECT_EQ(console, c.said.empty() ? "" : "loadbesttimes: " + qmh::path(file) + " " + c.said + "\n");
+    EXPECT_EQ(console, c.said.empty() ? "" : "loadbesttimes: " + qmh::path(file) + " is damaged: " + c.said + "\n");
     for (int k = 1; k <= 200; ++k) {
       bool kept = k % 2 == 1 && !(c.content == flipped && (k == 7 || k == 9)) && c.content != std::string(3200, '\xff');
       EXPECT_EQ(qm::besttime[k], kept ? k : -1) << k;
