@@ -53,6 +53,7 @@ int aktplayer = 0;
 int sprache = 0;
 int playercursor = 0;
 int settingslocked = 0;
+int savingoff = 0;
 int32_t WindowHandle = 0;
 
 int quillmeremain() {
@@ -239,22 +240,56 @@ Setting settings[6] = {
 // Six short lines; more than this is not a settings file the game wrote.
 constexpr int settingsbytes = 4096;
 
-void correct(Setting& s, int to) {
-  pf::print("settings.txt: " + std::string(s.name) + " " + std::to_string(*s.value) + " corrected to " +
-            std::to_string(to));
+void correct(Setting& s, int to, std::vector<std::string>& fixes) {
+  fixes.push_back(std::string(s.name) + " " + std::to_string(*s.value) + " corrected to " + std::to_string(to));
   *s.value = to;
+}
+
+void checkinto(std::vector<std::string>& fixes) {
+  Setting& full = settings[0];
+  if (*full.value != 0 && *full.value != 1) correct(full, 1, fixes);
+  for (int i = 1; i <= 2; ++i) {
+    Setting& v = settings[i];
+    if (*v.value < 0) correct(v, 0, fixes);
+    if (*v.value > 280) correct(v, 280, fixes);
+  }
+  Setting& akt = settings[3];
+  if (*akt.value != -1 && (*akt.value < 1 || *akt.value > 15)) correct(akt, -1, fixes);
+  Setting& spr = settings[4];
+  if (*spr.value != english && *spr.value != deutsch) correct(spr, english, fixes);
+  Setting& cur = settings[5];
+  if (*cur.value != 1 && *cur.value != -1) correct(cur, 1, fixes);
+  // A damaged file is one console line, not one a field.
+  if (!fixes.empty()) pf::print("settings.txt: " + listtext(fixes, 6));
 }
 }  // namespace
 
 void makepath() {
   virginizer = 0;
-  userpath = ccGetSpecialFolder(35);
-  userpath += "dovevevozad/" + tolatin1(programmname) + "-v-0-0-2/";
-  // Only a folder that is not there at all makes a first run: one that cannot be listed still
-  // holds the player's files.
-  if (pf::pathmissing(userpath)) {
-    if (!pf::makedirs(userpath)) pf::print("could not create the save folder " + userpath);
-    virginizer = 1;
+  savingoff = 0;
+  std::string base = ccGetSpecialFolder(35);
+  userpath = base + "dovevevozad/" + tolatin1(programmname) + "-v-0-0-2/";
+  // Saves never go beside the program or into the current folder: a player who shares the
+  // machine's program folder would share the profiles too.
+  std::string off;
+  const std::string folder = userpath.substr(0, userpath.size() - 1);
+  if (base.empty()) {
+    off = "no home folder (HOME is not set and the password database names none)";
+  } else if (pf::notfolder(folder)) {
+    off = "the save folder " + userpath + " is a file";
+  } else if (pf::pathmissing(folder)) {
+    // Only a folder that is not there at all makes a first run: one that cannot be listed still
+    // holds the player's files.
+    if (pf::makedirs(userpath)) {
+      virginizer = 1;
+      return;
+    }
+    off = "could not create the save folder " + userpath;
+  }
+  if (!off.empty()) {
+    pf::print(off + ": the game runs without saving");
+    savingoff = 1;
+    userpath = "";
     return;
   }
   // Temporary files of saves that were cut off; the files they were meant to replace are whole.
@@ -270,6 +305,11 @@ void makepath() {
 void loadsettings() {
   std::string path = userpath + "settings.txt";
   settingslocked = 0;
+  if (savingoff == 1) {
+    for (Setting& s : settings) *s.value = s.standard;
+    musiklaut = musiklautsoll;
+    return;
+  }
   pf::File f = pf::openread(path, settingsbytes);
   if (f == 0 && pf::openstatus() == pf::opennofile) {
     // A save folder without its settings (an interrupted first run, a deleted file) starts from
@@ -291,40 +331,31 @@ void loadsettings() {
   if (pf::filesize(f) > settingsbytes)
     pf::print("settings.txt holds " + std::to_string(pf::filesize(f)) + " bytes: only the first " +
               std::to_string(settingsbytes) + " are read");
+  std::vector<std::string> fixes;
   for (Setting& s : settings) {
     std::string line = pf::readline(f);
     if (textisnumber(line) == 1) {
       *s.value = texttoint(line);
     } else {
-      pf::print("settings.txt: no value for " + std::string(s.name) + ", using " + std::to_string(s.standard));
+      fixes.push_back("no value for " + std::string(s.name) + ", using " + std::to_string(s.standard));
       *s.value = s.standard;
     }
   }
   pf::closefile(f);
-  checksettings();
+  checkinto(fixes);
   musiklaut = musiklautsoll;
 }
 
 void checksettings() {
-  Setting& full = settings[0];
-  if (*full.value != 0 && *full.value != 1) correct(full, 1);
-  for (int i = 1; i <= 2; ++i) {
-    Setting& v = settings[i];
-    if (*v.value < 0) correct(v, 0);
-    if (*v.value > 280) correct(v, 280);
-  }
-  Setting& akt = settings[3];
-  if (*akt.value != -1 && (*akt.value < 1 || *akt.value > 15)) correct(akt, -1);
-  Setting& spr = settings[4];
-  if (*spr.value != english && *spr.value != deutsch) correct(spr, english);
-  Setting& cur = settings[5];
-  if (*cur.value != 1 && *cur.value != -1) correct(cur, 1);
+  std::vector<std::string> fixes;
+  checkinto(fixes);
 }
 
 void savesettings(int how) {
   if (how == 1) {
     for (Setting& s : settings) *s.value = s.standard;
   }
+  if (savingoff == 1) return;
   if (settingslocked == 1) {
     pf::print("settings.txt is not saved: it could not be read at start");
     return;

@@ -53,7 +53,7 @@ extern int mx, my;                   // pointer on the 1024 x 768 canvas
 extern int fireleft, fireright;      // presses since the previous frame; a consumer sets 0
 extern int leftdown, rightdown;      // button held
 extern int leftdowncount, rightdowncount;  // frames held without a break
-extern int enter, esc, space, f1, f2, f3, f4;  // key held in this frame
+extern int enter, esc, space, f1, f2, f3, f4;  // key held in this frame, or pressed since the last
 extern int mouseok;                  // 1 once the menu or the map was entered; the mouse is read only then
 extern int SuspendedEvent;           // 0 normal, 1 suspend requested, 2 suspended and not yet active again
 
@@ -69,12 +69,15 @@ extern int playercursor;      // settings line 6: 1 own cursor image, -1 the sys
 
 // 1 when "settings.txt" exists but could not be read at start: it is then never written over.
 extern int settingslocked;
+// 1 when there is no save folder to keep the files in (no home, or one that cannot be made):
+// the game then plays on the defaults and reads and writes none of its files.
+extern int savingoff;
 
 void makepath();              // builds userpath, creates the folder when missing, and removes
-                              // what interrupted saves left behind
+                              // what interrupted saves left behind; sets savingoff
 void loadsettings();          // reads "settings.txt", corrects bad values, sets musiklaut
 void savesettings(int how);   // how 1 first resets the six settings to their defaults
-void checksettings();         // corrects out-of-range settings, one console line each
+void checksettings();         // corrects out-of-range settings; one console line for all
 
 // ---- display ----------------------------------------------------------------------------------
 extern int32_t WindowHandle;  // the game window of the last display set-up

@@ -14,7 +14,7 @@ inline int code(char c) { return static_cast<unsigned char>(c); }
 inline int code(char16_t c) { return c; }
 
 template <class S>
-int32_t parseint(const S& s, int* digits) {
+int32_t parseint(const S& s, int* digits, size_t* end = nullptr) {
   size_t i = 0;
   while (i < s.size() && code(s[i]) <= 32) ++i;
   bool neg = false;
@@ -44,6 +44,7 @@ int32_t parseint(const S& s, int* digits) {
     if (v < (int64_t(1) << 33)) v = v * base + d;
   }
   if (digits) *digits = n;
+  if (end) *end = i;
   if (neg) v = -v;
   if (v > INT32_MAX) return INT32_MAX;
   if (v < INT32_MIN) return INT32_MIN;
@@ -66,6 +67,22 @@ int textisnumber(const std::string& s) {
   int n = 0;
   parseint(s, &n);
   return n > 0 ? 1 : 0;
+}
+
+int textisonlynumber(const std::string& s) {
+  int n = 0;
+  size_t i = 0;
+  parseint(s, &n, &i);
+  while (i < s.size() && code(s[i]) <= 32) ++i;
+  return n > 0 && i == s.size() ? 1 : 0;
+}
+
+std::string listtext(const std::vector<std::string>& parts, size_t most) {
+  std::string r;
+  size_t shown = parts.size() > most ? most : parts.size();
+  for (size_t k = 0; k < shown; ++k) r += (k == 0 ? "" : ", ") + parts[k];
+  if (parts.size() > shown) r += " and " + std::to_string(parts.size() - shown) + " more";
+  return r;
 }
 
 std::u16string trimtext(const std::u16string& s) { return trimany(s); }

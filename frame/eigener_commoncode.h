@@ -4,6 +4,7 @@
 // the frame (single-instance guard, special folder, window icon, minimising).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qm {
 // Inclusive random range; the generator is seeded from the millisecond clock at start-up.
@@ -16,6 +17,12 @@ int32_t texttoint(const std::string& s);
 int32_t texttoint(const std::u16string& s);
 // 1 when texttoint finds at least one digit, so "0" can be told from a damaged line.
 int textisnumber(const std::string& s);
+// 1 when s holds one number as texttoint reads it and nothing after it but white space: a line
+// with more on it was written by no one but damage.
+int textisonlynumber(const std::string& s);
+// The parts joined with ", ", the ones past the first `most` counted as "and n more": what one
+// console line says of a damaged file.
+std::string listtext(const std::vector<std::string>& parts, size_t most = 4);
 
 // Removes all leading and trailing characters of code 32 or below.
 std::u16string trimtext(const std::u16string& s);

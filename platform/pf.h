@@ -97,9 +97,11 @@ void pollinput();                                 // drain system events into th
 void mouseclient(int& x, int& y);                 // window: client px; full screen: canvas px
 int mousehits(int button);                        // 1 left, 2 right; presses since last call, resets
 bool mousedown(int button);
-bool keydown(int vk);                             // 13, 27, 32, 112..115
+bool keydown(int vk);                             // 13, 27, 32, 112..115: held, or went down
+                                                  // before this frame's poll
 int nextchar();                                   // UTF-16 unit incl. 8, 9, 13, 27; 0 = empty
-void flushkeys();                                 // held keys, key hits, typed queue (not the mouse)
+void flushkeys();                                 // key presses and the typed queue; what is
+                                                  // held stays held (and the mouse untouched)
 bool closerequested();                            // resets on read
 enum { appnone = 0, appsuspend = 1, appresume = 2 };
 int nextappevent();
@@ -114,6 +116,7 @@ std::string resolvepath(const std::string& path);
 bool direxists(const std::string& path);
 bool makedirs(const std::string& path);
 bool pathmissing(const std::string& path);        // nothing at all exists under that name
+bool notfolder(const std::string& path);          // something that is no folder is there
 File openread(const std::string& path, int64_t limit = int64_t(64) << 20);  // 0 if it cannot be
                                                   // opened; reads no more than limit bytes
 enum { openok = 0, opennofile, openfailed };

@@ -369,6 +369,23 @@ int64_t oggestimate(const std::string& b) {
   return int64_t(granule * rate / hz);
 }
 
+// Whether an Ogg file lacks its end: its pages, walked from the first, must fill the file exactly
+// and the last must close the stream. A title cut off plays only what it holds, which no one
+// would notice but as music that stops short.
+bool oggcut(const std::string& b) {
+  size_t at = 0, last = 0;
+  while (at + 27 <= b.size() && b.compare(at, 4, "OggS") == 0) {
+    size_t segments = uint8_t(b[at + 26]);
+    if (at + 27 + segments > b.size()) return true;
+    size_t len = 27 + segments;
+    for (size_t k = 0; k < segments; ++k) len += uint8_t(b[at + 27 + k]);
+    if (at + len > b.size()) return true;
+    last = at;
+    at += len;
+  }
+  return at != b.size() || (uint8_t(b[last + 5]) & 0x04) == 0;
+}
+
 // Is it an Ogg Vorbis file at all? Its headers are read, its sound is not decoded.
 bool oggvalid(const std::string& bytes) {
   MemFile m{&bytes, 0};
@@ -476,6 +493,8 @@ Sound loadsound(const std::string& path, bool loop) {
   SoundRec rec;
   const bool isogg = bytes.size() >= 12 && bytes.compare(0, 4, "OggS") == 0;
   const bool iswav = bytes.size() >= 12 && bytes.compare(0, 4, "RIFF") == 0;
+  bool said = false;  // one console line a file
+  const bool cutoff = isogg && oggcut(bytes);
   // A length the file's size cannot hold comes from a damaged header: such a sound is neither
   // streamed nor kept for later, but decoded now up to what its size allows.
   const int64_t most = int64_t(decodelimit(bytes.size()) / 2);
@@ -504,8 +523,10 @@ Sound loadsound(const std::string& path, bool loop) {
     if (cut)
       print("loadsound: " + path + " decodes to more sound than a file of its size holds; cut after " +
             std::to_string(rec.pcm.size() / 2 / rate) + " s");
+    said = cut;
     rec.frames = int64_t(rec.pcm.size() / 2);
   }
+  if (cutoff && !said) print("loadsound: " + path + " is cut off: only the sound it holds plays");
   rec.file = path;
   rec.loop = loop;
   if (device && !rec.ogg && rec.packed.empty()) {

@@ -171,6 +171,11 @@ bool pathmissing(const std::string& path) {
   return errno == ENOENT || errno == ENOTDIR;
 }
 
+bool notfolder(const std::string& path) {
+  struct stat st;
+  return stat(resolvepath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
 File openread(const std::string& path, int64_t limit) {
   std::string p = resolvepath(path);
   auto fail = [&](int status, const std::string& why) {

@@ -13,6 +13,10 @@ int pointerx = 0, pointery = 0;  // window coordinates
 int hits[3] = {0, 0, 0};
 bool held[3] = {false, false, false};
 bool keys[256] = {};
+// A key that goes down and up again between two polls is still a press: it counts as down for
+// the one frame after it, and a flush forgets it (a flush never forgets what is held).
+bool pressed[256] = {};    // went down since the last poll
+bool tapped[256] = {};     // went down before this frame's poll, counted in this frame
 std::deque<char16_t> typed;
 std::deque<int> appevents;
 bool closeflag = false;
@@ -20,13 +24,18 @@ bool focusgained = false;  // in this poll: presses after a focus gain belong to
 int polls = 0;
 std::function<void(int)> pollhook;
 
+void forgetpresses() {
+  for (int k = 0; k < 256; ++k) pressed[k] = tapped[k] = false;
+  typed.clear();
+}
+
 void clearpending() {
   for (int b = 0; b < 3; ++b) {
     hits[b] = 0;
     held[b] = false;
   }
   for (bool& k : keys) k = false;
-  typed.clear();
+  forgetpresses();
 }
 
 void button(int b, bool down) {
@@ -42,7 +51,10 @@ void button(int b, bool down) {
 
 // The codes the game knows: held keys 13, 27, 32, 112..115; typed control codes 8, 9, 13, 27.
 void key(int vk, bool down) {
-  if (vk == 13 || vk == 27 || vk == 32 || (vk >= 112 && vk <= 115)) keys[vk] = down;
+  if (vk == 13 || vk == 27 || vk == 32 || (vk >= 112 && vk <= 115)) {
+    keys[vk] = down;
+    if (down) pressed[vk] = true;
+  }
   if (down && (vk == 8 || vk == 9 || vk == 13 || vk == 27)) typed.push_back(char16_t(vk));
 }
 
@@ -144,6 +156,10 @@ void pollinput() {
       detail::inputevent(e);
     }
   }
+  for (int k = 0; k < 256; ++k) {
+    tapped[k] = pressed[k];
+    pressed[k] = false;
+  }
 }
 
 void mouseclient(int& x, int& y) {
@@ -162,7 +178,7 @@ int mousehits(int b) {
 }
 
 bool mousedown(int b) { return b >= 1 && b <= 2 && held[b]; }
-bool keydown(int vk) { return vk >= 0 && vk < 256 && keys[vk]; }
+bool keydown(int vk) { return vk >= 0 && vk < 256 && (keys[vk] || tapped[vk]); }
 
 int nextchar() {
   if (typed.empty()) return 0;
@@ -171,10 +187,7 @@ int nextchar() {
   return c;
 }
 
-void flushkeys() {
-  for (bool& k : keys) k = false;
-  typed.clear();
-}
+void flushkeys() { forgetpresses(); }
 
 bool closerequested() {
   bool c = closeflag;

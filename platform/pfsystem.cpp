@@ -5,6 +5,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <malloc.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,11 +50,22 @@ std::string withslash(std::string p) {
   return p;
 }
 
-// The XDG data base: XDG_DATA_HOME when set and absolute, else $HOME/.local/share; "" without both.
+// The user's home from the password database, as a login gives it; "" when it names none.
+std::string passwdhome() {
+  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buf(size_t(size > 0 ? size : 16384));
+  struct passwd pw, *found = nullptr;
+  if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &found) != 0 || !found || !found->pw_dir) return "";
+  return found->pw_dir;
+}
+
+// The XDG data base: XDG_DATA_HOME when set and absolute, else the home's .local/share, the home
+// being $HOME or, without it, the password database's; "" when neither names one.
 std::string database() {
   std::string xdg = detail::envstr("XDG_DATA_HOME");
   if (isabsolute(xdg)) return withslash(xdg);
   std::string home = detail::envstr("HOME");
+  if (!isabsolute(home)) home = passwdhome();
   if (isabsolute(home)) return withslash(home) + ".local/share/";
   return "";
 }
@@ -150,31 +162,16 @@ int takelock(const std::string& dir, const std::string& name, std::string& why) 
 }  // namespace
 
 bool singleinstance(const std::string& name) {
-  std::string runtime = detail::envstr("XDG_RUNTIME_DIR");
-  std::string why;
-  if (isabsolute(runtime)) {
-    struct stat st;
-    if (stat(runtime.c_str(), &st) != 0) {
-      why = runtime + ": " + std::strerror(errno);
-    } else if (!S_ISDIR(st.st_mode)) {
-      why = runtime + ": " + std::strerror(ENOTDIR);
-    } else {
-      int r = takelock(runtime, name, why);
-      if (r >= 0) return r == 1;
-    }
-  }
-  // A runtime folder that cannot hold the lock falls back to the data folder, so that two copies
-  // on one save folder still find each other.
+  // The lock lies in the save folder's base, where every copy that shares the save folder finds
+  // it, whatever runtime folder each was started with.
+  // A base that cannot be made holds no save folder either: that is said where the save folder
+  // is set up, once.
   std::string base = database();
-  if (!base.empty()) {
-    makedirs(base);
-    std::string basewhy;
-    int r = takelock(base, name, basewhy);
-    if (r >= 0) return r == 1;
-    why += (why.empty() ? "" : ", ") + basewhy;
-  }
-  print("No single-instance lock (" + (why.empty() ? std::string("no folder for it") : why) +
-        "): running without one");
+  if (base.empty() || !makedirs(base)) return true;
+  std::string why;
+  int r = takelock(base, name, why);
+  if (r >= 0) return r == 1;
+  print("No single-instance lock (" + why + "): running without one");
   return true;  // better run than refuse to start
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "frame/QuillmereMahJongg.h"
 #include "frame/easysound.h"
@@ -47,6 +48,7 @@ constexpr int timeslabel = 3;
 constexpr int besttimelevels = 200;
 constexpr int besttimerecord = 16;  // a 32-bit time and a 12-byte name
 constexpr int besttimenamelen = 12;
+constexpr int longestbesttime = 1000000;  // seconds; the level clock's own range
 
 std::u16string num(int v) { return u16(std::to_string(v).c_str()); }
 
@@ -106,15 +108,23 @@ void loadcodetexts() {
 void loadtimes() {
   pf::File f = pf::openread("data/levelz/times.txt");
   if (f == 0) pf::print("loadtimes: data/levelz/times.txt is missing");
+  std::vector<std::string> unplayable, damaged;
   for (int n = 1; n <= 60; ++n) {
     std::string line = f ? pf::readline(f) : std::string();
-    actiontime[n] = line.size() > timeslabel ? texttoint(line.substr(timeslabel)) : 0;
-    // A limit of 0 or below loses the level on its first frame; the data should never hold one.
-    if (actiontime[n] <= 0)
-      pf::print("loadtimes: level " + std::to_string(n) + " has the time limit " +
-                std::to_string(actiontime[n]));
+    std::string limit = line.size() > timeslabel ? line.substr(timeslabel) : std::string();
+    actiontime[n] = texttoint(limit);
+    // A limit of 0 or below loses the level on its first frame, and a line with more than its
+    // number on it was damaged; the data should never hold either.
+    if (actiontime[n] <= 0) unplayable.push_back(std::to_string(n));
+    else if (textisonlynumber(limit) == 0) damaged.push_back(std::to_string(n));
   }
   if (f) pf::closefile(f);
+  if (f == 0 || (unplayable.empty() && damaged.empty())) return;
+  std::string line;
+  if (!unplayable.empty()) line = "a time limit of 0 or below for levels " + listtext(unplayable, 60);
+  if (!damaged.empty())
+    line += (line.empty() ? "" : "; ") + std::string("more than a number on the lines of levels ") + listtext(damaged, 60);
+  pf::print("loadtimes: data/levelz/times.txt is damaged: " + line);
 }
 
 void instleveltypes() {
@@ -164,7 +174,7 @@ void inctime() {
 
 void loadbesttimes(int how) {
   besttimeslocked = 0;
-  if (how == 9999) {
+  if (how == 9999 || savingoff == 1) {
     emptybesttimes();
     savebesttimes();
     return;
@@ -187,18 +197,41 @@ void loadbesttimes(int how) {
   const int64_t held = pf::filesize(f);
   std::string b = readupto(f, size);
   pf::closefile(f);
+  std::vector<std::string> damage;
   if (held != size)
-    pf::print("loadbesttimes: " + file + " holds " + std::to_string(held) + " bytes instead of " +
-              std::to_string(size) +
-              (held > size ? "; only the first " + std::to_string(size) + " are read"
-                           : "; the records it does not hold are empty"));
-  // A record cut short keeps its time and as much of its name as is there.
+    damage.push_back("holds " + std::to_string(held) + " bytes instead of " + std::to_string(size) +
+                     (held > size ? "; only the first " + std::to_string(size) + " are read"
+                                  : "; the records it does not hold are empty"));
+  // A record cut short keeps its time and as much of its name as is there. The game writes a
+  // time of seconds used or -1 with a blank name; anything else is damage, and the record keeps
+  // only what can be true of it.
+  std::vector<std::string> badtimes, badnames;
   for (int k = 1; k <= besttimelevels; ++k) {
     size_t at = size_t(k - 1) * besttimerecord;
     if (at + 4 > b.size()) break;
-    besttime[k] = std::max(-1, getint(b, at));
-    besttimename[k] = trimtext(fromlatin1(b.substr(at + 4, besttimenamelen)));
+    int32_t t = getint(b, at);
+    std::string name = b.substr(at + 4, besttimenamelen);
+    if (t < -1 || t > longestbesttime) {
+      badtimes.push_back(std::to_string(k));
+      continue;
+    }
+    besttime[k] = t;
+    besttimename[k] = trimtext(fromlatin1(name));
+    if (t == -1 && !besttimename[k].empty()) {
+      besttimename[k] = u"";
+      badnames.push_back(std::to_string(k));
+    }
   }
+  if (!badtimes.empty())
+    damage.push_back(badtimes.size() == 1 ? "the time of level " + badtimes[0] + " is out of range and emptied"
+                                          : "the times of levels " + listtext(badtimes) + " are out of range and emptied");
+  if (!badnames.empty())
+    damage.push_back(badnames.size() == 1
+                         ? "the name of level " + badnames[0] + " stands without a time and is emptied"
+                         : "the names of levels " + listtext(badnames) + " stand without a time and are emptied");
+  std::string line;
+  for (const std::string& d : damage) line += (line.empty() ? (held != size ? " " : " is damaged: ") : "; ") + d;
+  if (!line.empty()) pf::print("loadbesttimes: " + file + line);
 }
 
 void savebesttimes() {
@@ -213,6 +246,7 @@ void savebesttimes() {
     b += name;
   }
   const std::string file = userpath + "besttimes.ppp";
+  if (savingoff == 1) return;
   if (besttimeslocked == 1) {
     pf::print("savebesttimes: " + file + " is not saved: it could not be read at start");
     return;

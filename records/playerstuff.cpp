@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <vector>
 
 #include "frame/QuillmereMahJongg.h"
 #include "frame/easysound.h"
@@ -82,43 +83,44 @@ constexpr int namewidth = 140;       // pixels of a name in the normal font
 // range a value read from a file is held to.
 struct Field {
   int* v;
+  const char* name;
   int empty;
   int newadventure;
   int lo, hi;
 };
 const Field fields[32] = {
-    {sudokuset, 1, keep, INT_MIN, INT_MAX},
-    {mahjonggset, 1, keep, 1, 3},
-    {match3set, 1, keep, INT_MIN, INT_MAX},
-    {playersutip, 1, keep, INT_MIN, INT_MAX},
-    {playersufail, 1, keep, INT_MIN, INT_MAX},
-    {adlevel, 0, 0, 0, 61},
-    {miniload, 0, 0, 0, 1},
-    {sigametype, 0, keep, INT_MIN, INT_MAX},
-    {adload, 0, 0, 0, 1},
-    {playertrials, 1, keep, INT_MIN, INT_MAX},
-    {playertrialsad, 1, 1, 1, 1000000},
-    {playerid, -9999, keep, INT_MIN, INT_MAX},
-    {playertimesoll, 0, 0, INT_MIN, INT_MAX},
-    {playertime, 0, 0, 0, 1000000},
-    {playerhelp, 1, keep, INT_MIN, INT_MAX},
-    {playerpoints, 0, 0, 0, 1000000000},
-    {playernextlevel, 1, 1, 1, 61},
-    {playerset, 1, 1, INT_MIN, INT_MAX},
-    {gaty, 0, 0, 0, 2},
-    {playerendlessrun, 0, keep, INT_MIN, INT_MAX},
-    {playersinglepoints, 0, keep, INT_MIN, INT_MAX},
-    {adloadpoints, 0, 0, 0, 1000000000},
-    {siloadpoints, 0, keep, INT_MIN, INT_MAX},
-    {adscroll, 0, 0, INT_MIN, INT_MAX},
-    {playerrealoffsety, keep, keep, INT_MIN, INT_MAX},
-    {playerfinished, 0, keep, INT_MIN, INT_MAX},
-    {anzitems, 0, 0, 0, 1000000},
-    {anzmoss, 0, 0, 0, 1000000},
-    {anzkaefer, 0, 0, 0, 1000000},
-    {tessaset, 1, keep, INT_MIN, INT_MAX},
-    {playermoneyaktlevel, 0, 0, INT_MIN, INT_MAX},
-    {playerskipfill, 2, 2, INT_MIN, INT_MAX},
+    {sudokuset, "sudokuset", 1, keep, INT_MIN, INT_MAX},
+    {mahjonggset, "mahjonggset", 1, keep, 1, 3},
+    {match3set, "match3set", 1, keep, INT_MIN, INT_MAX},
+    {playersutip, "playersutip", 1, keep, INT_MIN, INT_MAX},
+    {playersufail, "playersufail", 1, keep, INT_MIN, INT_MAX},
+    {adlevel, "adlevel", 0, 0, 0, 61},
+    {miniload, "miniload", 0, 0, 0, 1},
+    {sigametype, "sigametype", 0, keep, INT_MIN, INT_MAX},
+    {adload, "adload", 0, 0, 0, 1},
+    {playertrials, "playertrials", 1, keep, INT_MIN, INT_MAX},
+    {playertrialsad, "playertrialsad", 1, 1, 1, 1000000},
+    {playerid, "playerid", -9999, keep, INT_MIN, INT_MAX},
+    {playertimesoll, "playertimesoll", 0, 0, INT_MIN, INT_MAX},
+    {playertime, "playertime", 0, 0, 0, 1000000},
+    {playerhelp, "playerhelp", 1, keep, INT_MIN, INT_MAX},
+    {playerpoints, "playerpoints", 0, 0, 0, 1000000000},
+    {playernextlevel, "playernextlevel", 1, 1, 1, 61},
+    {playerset, "playerset", 1, 1, INT_MIN, INT_MAX},
+    {gaty, "gaty", 0, 0, 0, 2},
+    {playerendlessrun, "playerendlessrun", 0, keep, INT_MIN, INT_MAX},
+    {playersinglepoints, "playersinglepoints", 0, keep, INT_MIN, INT_MAX},
+    {adloadpoints, "adloadpoints", 0, 0, 0, 1000000000},
+    {siloadpoints, "siloadpoints", 0, keep, INT_MIN, INT_MAX},
+    {adscroll, "adscroll", 0, 0, INT_MIN, INT_MAX},
+    {playerrealoffsety, "playerrealoffsety", keep, keep, INT_MIN, INT_MAX},
+    {playerfinished, "playerfinished", 0, keep, INT_MIN, INT_MAX},
+    {anzitems, "anzitems", 0, 0, 0, 1000000},
+    {anzmoss, "anzmoss", 0, 0, 0, 1000000},
+    {anzkaefer, "anzkaefer", 0, 0, 0, 1000000},
+    {tessaset, "tessaset", 1, keep, INT_MIN, INT_MAX},
+    {playermoneyaktlevel, "playermoneyaktlevel", 0, 0, INT_MIN, INT_MAX},
+    {playerskipfill, "playerskipfill", 2, 2, INT_MIN, INT_MAX},
 };
 
 bool validslot(int i) { return i >= 1 && i <= playerslots; }
@@ -161,6 +163,7 @@ std::string profilebytes(int i) {
 }
 
 void writeprofile(int i) {
+  if (savingoff == 1) return;
   const std::string file = profilefile(i);
   if (playerlocked[i] == 1) {
     pf::print("saveplayer: " + file + " is not saved: it could not be read at start");
@@ -176,28 +179,31 @@ void writeprofile(int i) {
 }
 
 // Takes what a profile file holds into slot i, which starts as the empty profile: every whole
-// field present is kept (held to its range), and the name is as long as its bytes reach.
-void takeprofile(int i, const std::string& b) {
+// field present is kept (held to its range, each value that had to be held named in fixes), and
+// the name is as long as its bytes reach.
+void takeprofile(int i, const std::string& b, std::vector<std::string>& fixes) {
   size_t at = 0;
-  auto next = [&](int* v, int lo, int hi) {
+  auto next = [&](int* v, int lo, int hi, const std::string& name) {
     if (at + 4 > b.size()) return;
-    *v = std::clamp<int32_t>(getint(b, at), lo, hi);
+    int32_t read = getint(b, at);
+    *v = std::clamp<int32_t>(read, lo, hi);
+    if (*v != read) fixes.push_back(name + " " + std::to_string(read) + " corrected to " + std::to_string(*v));
     at += 4;
   };
-  for (const Field& fd : fields) next(&fd.v[i], fd.lo, fd.hi);
-  for (int t = 1; t <= trophies; ++t) next(&playertrophyrun[i][t], INT_MIN, INT_MAX);
+  for (const Field& fd : fields) next(&fd.v[i], fd.lo, fd.hi, fd.name);
+  for (int t = 1; t <= trophies; ++t) next(&playertrophyrun[i][t], INT_MIN, INT_MAX, "");
   // The saved board is taken as it stands: the resume checks it against the level's layout and
   // deals fresh when a value is out of place, which a clamp would hide.
   for (int j = 1; j <= boardslots; ++j) {
-    next(&playermja[i][j], INT_MIN, INT_MAX);
-    next(&playermjx[i][j], INT_MIN, INT_MAX);
-    next(&playermjy[i][j], INT_MIN, INT_MAX);
+    next(&playermja[i][j], INT_MIN, INT_MAX, "");
+    next(&playermjx[i][j], INT_MIN, INT_MAX, "");
+    next(&playermjy[i][j], INT_MIN, INT_MAX, "");
   }
-  next(&playermover1[i], INT_MIN, INT_MAX);
-  next(&playermover2[i], INT_MIN, INT_MAX);
-  next(&playeraltmover1[i], INT_MIN, INT_MAX);
-  next(&playeraltmover2[i], INT_MIN, INT_MAX);
-  for (int p = 1; p <= pusollstored; ++p) next(&playerpusoll[i][p], 0, 90);
+  next(&playermover1[i], INT_MIN, INT_MAX, "");
+  next(&playermover2[i], INT_MIN, INT_MAX, "");
+  next(&playeraltmover1[i], INT_MIN, INT_MAX, "");
+  next(&playeraltmover2[i], INT_MIN, INT_MAX, "");
+  for (int p = 1; p <= pusollstored; ++p) next(&playerpusoll[i][p], 0, 90, "playerpusoll " + std::to_string(p));
   if (b.size() < size_t(fixedbytes)) return;
   int32_t len = getint(b, fixedbytes - 4);
   size_t namebytes = len > 0 ? std::min(size_t(len), b.size() - fixedbytes) : 0;
@@ -207,6 +213,10 @@ void takeprofile(int i, const std::string& b) {
 void readprofile(int i) {
   const std::string file = profilefile(i);
   playerlocked[i] = 0;
+  if (savingoff == 1) {
+    deleteplayer(i);
+    return;
+  }
   pf::File f = pf::openread(file, fixedbytes + longestname);
   if (f == 0 && pf::openstatus() == pf::opennofile) {
     pf::print("loadplayers: " + file + " is missing, written fresh");
@@ -224,12 +234,17 @@ void readprofile(int i) {
   const int64_t size = pf::filesize(f);
   std::string b = readupto(f, fixedbytes + longestname);
   pf::closefile(f);
-  takeprofile(i, b);
+  std::vector<std::string> fixes;
+  takeprofile(i, b, fixes);
   int64_t want = fixedbytes;
   if (b.size() >= size_t(fixedbytes)) want += std::max<int32_t>(0, getint(b, fixedbytes - 4));
+  // Whichever profile it is, current or not, a damaged file is said once.
+  std::string damage;
   if (size != want)
-    pf::print("loadplayers: " + file + " holds " + std::to_string(size) + " bytes instead of " +
-              std::to_string(want) + ": what it holds is kept, the file is left as it is until the slot is saved");
+    damage = " holds " + std::to_string(size) + " bytes instead of " + std::to_string(want) +
+             ": what it holds is kept, the file is left as it is until the slot is saved";
+  if (!fixes.empty()) damage += (damage.empty() ? " is damaged: " : "; ") + listtext(fixes);
+  if (!damage.empty()) pf::print("loadplayers: " + file + damage);
 }
 
 // Anything stored that a new profile in the slot would write over; the identity and the

@@ -1,6 +1,7 @@
 #include "screens/loading.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "frame/QuillmereMahJongg.h"
 #include "frame/easysound.h"
@@ -46,7 +47,7 @@ std::string brandingfile(const std::u16string& name) {
 bool picturepage(int i) { return !logopath[i].empty() && logopath[i] != u"none"; }
 }  // namespace
 
-void readintrosettings() {
+void readintrosettings(int report) {
   for (int i = 0; i <= introslots; ++i) {
     logopath[i] = u"";
     introframes[i] = 0;
@@ -60,17 +61,31 @@ void readintrosettings() {
   }
   int slot = 1;
   int lines = 0;
+  std::vector<std::string> damage;
   while (!pf::endoffile(f) && lines < introlines && slot <= introslots) {
     std::u16string line = fromlatin1(pf::readline(f));
     lines += 1;
     std::u16string key = line.substr(0, 4);
     std::u16string value = line.size() > 5 ? line.substr(5) : u"";
-    if (key == u"file") logopath[slot] = value;
-    else if (key == u"time") introframes[slot] = texttoint(value);
-    else if (key == u"skip") introskip[slot] = value == u"true" ? 1 : 0;
-    else if (key == u";---") slot += 1;
+    std::string page = "page " + std::to_string(slot);
+    if (key == u"file") {
+      logopath[slot] = value;
+    } else if (key == u"time") {
+      introframes[slot] = texttoint(value);
+      if (textisonlynumber(tolatin1(value)) == 0)
+        damage.push_back(page + " has the time " + std::to_string(introframes[slot]) + " from a damaged line");
+    } else if (key == u"skip") {
+      introskip[slot] = value == u"true" ? 1 : 0;
+      if (value != u"true" && value != u"false") damage.push_back(page + " is not skippable: its skip line is damaged");
+    } else if (key == u";---") {
+      slot += 1;
+    } else if (key != u"page" && !trimtext(line).empty()) {
+      damage.push_back("line " + std::to_string(lines) + " is no setting");
+    }
   }
   pf::closefile(f);
+  // The shipped file is whole; a damaged one still shows what can be read of it, and says so.
+  if (report == 1 && !damage.empty()) pf::print("splashconfig.txt is damaged: " + listtext(damage));
   // Only slots with a picture are pages; they are shown in slot order with no gaps, so a "none"
   // or a slot that never got a file line cannot become a page of its own.
   for (int i = 1; i <= introslots; ++i) {
@@ -90,7 +105,7 @@ void readintrosettings() {
 }
 
 void instzuvo(int w) {
-  readintrosettings();
+  readintrosettings(w == 1 ? 1 : 0);
   pf::showpointer(false);
   if (w == 1) {
     for (int i = 1; i <= introslots; ++i) pf::freeimage(introimage[i]);

@@ -16,7 +16,7 @@ extern int intropage;               // page showing, 1..intropages
 extern int introrun;                // frames since the page was entered
 extern int cheatenabled;            // test mode, switched on by holding F3 on a splash or loading page
 
-void readintrosettings();
+void readintrosettings(int report = 0);  // report 1: one console line when the file is damaged
 void instzuvo(int w);
 void showzuvo();
 

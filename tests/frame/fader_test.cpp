@@ -50,13 +50,20 @@ TEST_F(Fader, AFadeOutDuringAFadeInStartsFromFullBrightness) {
 }
 
 TEST_F(Fader, FadeOutDropsTheClickAndFlushesTheKeys) {
+  // Enter held, Escape tapped before the poll, a letter typed: the flush forgets the tap and
+  // the typing, and knows Enter is still held.
   qmh::key(1, 13, 5);
+  qmh::at(2, [] { pf::test::feedkey(27, true), pf::test::feedkey(27, false); });
+  qmh::type(2, u"x");
   qmh::run(2, [](int) {});
   ASSERT_TRUE(pf::keydown(13));
+  ASSERT_TRUE(pf::keydown(27));
   fireleft = 1;
   fadeout(game, 0, 0);
   EXPECT_EQ(fireleft, 0);
-  EXPECT_FALSE(pf::keydown(13));
+  EXPECT_TRUE(pf::keydown(13));
+  EXPECT_FALSE(pf::keydown(27));
+  EXPECT_EQ(pf::nextchar(), 0);
   EXPECT_EQ(fadeshow, game);
 }
 

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -29,8 +32,16 @@ std::string savefolder() { return qmh::dir() + "/data/dovevevozad/Quillmere Mahj
 
 // Starts build/quillmere headless as the ordinary user, with an optional file-size limit; its
 // console comes through a pipe, which no file-size limit cuts short.
-pid_t start(const std::vector<std::string>& extra, int& console, rlim_t sizelimit = 0) {
-  std::vector<std::string> env = qmh::programenv(qmh::dir(), extra);
+// The environment's entries named in drop are left out; as is the user the child becomes.
+pid_t start(const std::vector<std::string>& extra, int& console, rlim_t sizelimit = 0,
+            const std::vector<std::string>& drop = {}, uid_t as = qmh::nobody) {
+  std::vector<std::string> env;
+  for (const std::string& e : qmh::programenv(qmh::dir(), {})) {
+    bool dropped = false;
+    for (const std::string& d : drop) dropped = dropped || e.compare(0, d.size() + 1, d + "=") == 0;
+    if (!dropped) env.push_back(e);
+  }
+  env.insert(env.end(), extra.begin(), extra.end());
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -46,7 +57,8 @@ pid_t start(const std::vector<std::string>& extra, int& console, rlim_t sizelimi
       setrlimit(RLIMIT_FSIZE, &r);
     }
     signal(SIGXFSZ, SIG_DFL);  // as a shell starts it: the program itself must guard against it
-    if (!qmh::becomeuser()) _exit(99);
+    if (as == qmh::nobody ? !qmh::becomeuser() : setgroups(0, nullptr) != 0 || setgid(as) != 0 || setuid(as) != 0)
+      _exit(99);
     char prog[] = "./quillmere";
     char* argv[] = {prog, nullptr};
     execve(prog, argv, envp.data());
@@ -81,10 +93,11 @@ int finish(pid_t pid, int console, std::string& out) {
   return result;
 }
 
-Result run(const std::vector<std::string>& extra, rlim_t sizelimit = 0) {
+Result run(const std::vector<std::string>& extra, rlim_t sizelimit = 0, const std::vector<std::string>& drop = {},
+           uid_t as = qmh::nobody) {
   Result r;
   int console = -1;
-  pid_t pid = start(extra, console, sizelimit);
+  pid_t pid = start(extra, console, sizelimit, drop, as);
   if (pid > 0) r.status = finish(pid, console, r.out);
   return r;
 }
@@ -228,23 +241,97 @@ TEST_F(SaveFolder, TheLeftoversOfInterruptedSavesAreRemovedAndNothingElse) {
   EXPECT_EQ(changed(before, after), std::vector<std::string>{});
 }
 
-TEST_F(SaveFolder, ALockThatCannotBeMadeInTheRuntimeFolderIsMadeInTheDataFolder) {
-  // This process stands for the copy already running, whose lock went to the data folder; the
-  // new copy's runtime folder takes no file of its own.
-  std::string runtime = qmh::dir() + "/run";
-  unsetenv("XDG_RUNTIME_DIR");
-  ASSERT_TRUE(pf::singleinstance("mj1"));
-  ASSERT_TRUE(fs::exists(qmh::dir() + "/data/mj1.lock"));
-  fs::create_directories(runtime);
-  fs::remove(runtime + "/mj1.lock");  // the first run's
+// A copy runs; a second one on the same save folder ends within a second, before a word or a
+// file, whatever its runtime folder: the first one's, another, none, or one it cannot write in.
+TEST_F(SaveFolder, ASecondCopyOnTheSameSaveFolderEndsAtOnceWhateverItsRuntimeFolder) {
+  for (const char* r : {"r1", "r2", "r3"}) fs::create_directories(qmh::dir() + "/" + r);
   ASSERT_TRUE(qmh::handover(qmh::dir()));
-  chmod(runtime.c_str(), 0500);
-  auto before = contents();
-  Result r = run({"QM_FRAME_LIMIT=100000"});
-  chmod(runtime.c_str(), 0700);
-  pf::test::releaseinstance("mj1");
+  chmod((qmh::dir() + "/r3").c_str(), 0500);
+  int console = -1;
+  // The first copy runs on the real clock, so it waits out its frames instead of racing them.
+  pid_t first = start({"XDG_RUNTIME_DIR=" + qmh::dir() + "/r1", "QM_FRAME_LIMIT=100000"}, console, 0,
+                      {"XDG_RUNTIME_DIR", "QM_CLOCK"});
+  ASSERT_GT(first, 0);
+  std::string firstout;
+  char buf[4096];
+  for (int i = 0; i < 500 && firstout.find("Dll konnte") == std::string::npos; ++i) {  // past its lock
+    ssize_t n = read(console, buf, sizeof buf);
+    if (n > 0) firstout.append(buf, size_t(n));
+    else usleep(10000);
+  }
+  ASSERT_NE(firstout.find("Dll konnte"), std::string::npos) << firstout;
+  usleep(300000);  // its start-up's reads and writes done
+  struct Case {
+    const char* what;
+    std::vector<std::string> runtime;
+  } cases[] = {
+      {"the same runtime folder", {"XDG_RUNTIME_DIR=" + qmh::dir() + "/r1"}},
+      {"another runtime folder", {"XDG_RUNTIME_DIR=" + qmh::dir() + "/r2"}},
+      {"no runtime folder", {}},
+      {"a runtime folder it cannot write in", {"XDG_RUNTIME_DIR=" + qmh::dir() + "/r3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto before = contents();
+    auto t0 = std::chrono::steady_clock::now();
+    std::vector<std::string> extra = c.runtime;
+    extra.push_back("QM_FRAME_LIMIT=3000");  // a copy that wrongly runs ends by itself
+    Result second = run(extra, 0, {"XDG_RUNTIME_DIR"});
+    auto took = std::chrono::steady_clock::now() - t0;
+    EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(second.out, "");
+    EXPECT_LT(took, std::chrono::seconds(1));
+    EXPECT_EQ(changed(before, contents()), std::vector<std::string>{});
+  }
+  EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0);  // the first copy plays on
+  kill(first, SIGTERM);
+  waitpid(first, nullptr, 0);
+  close(console);
+  chmod((qmh::dir() + "/r3").c_str(), 0700);
+}
+
+// Without HOME and XDG_DATA_HOME the home is the one the password database gives the user; a
+// user it does not know has none, and the game plays without saving. Either way nothing is
+// made beside the program.
+TEST_F(SaveFolder, WithoutHomeTheSaveFolderIsThePasswordDatabasesOrNone) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can start the program as a user whose home is known to be empty";
+  struct passwd* pw = getpwnam("nobody");
+  ASSERT_NE(pw, nullptr);
+  std::string home = pw->pw_dir;
+  if (home.empty() || fs::exists(home)) GTEST_SKIP() << "the user nobody has a home folder here: " << home;
+  Result r = run({"QM_FRAME_LIMIT=60"}, 0, {"HOME", "XDG_DATA_HOME"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "");  // ended at once, before a word or a file
+  EXPECT_EQ(r.out, "Dll konnte nicht geladen werden\ncould not create the save folder " + home +
+                       "/.local/share/dovevevozad/Quillmere Mahjong-v-0-0-2/: the game runs without saving\n");
+
+  constexpr uid_t unknown = 54321;
+  ASSERT_EQ(getpwuid(unknown), nullptr);
+  r = run({"QM_FRAME_LIMIT=60"}, 0, {"HOME", "XDG_DATA_HOME"}, unknown);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "Dll konnte nicht geladen werden\nno home folder (HOME is not set and the password database "
+                   "names none): the game runs without saving\n");
+  EXPECT_FALSE(fs::exists("dovevevozad"));
+  EXPECT_FALSE(fs::exists(qmh::dir() + "/run/mj1.lock"));
+}
+
+// Damage of the right size in a profile that is not the current one, in the current one and in
+// the best times: the game plays on what can be true of them, names each file once and leaves
+// every byte as it was.
+TEST_F(SaveFolder, DamagedFilesAreSaidOnceEachAndLeftAsTheyAre) {
+  ASSERT_TRUE(qmh::writefile(savefolder() + "players3.ppp", std::string(3224, '\xff')));
+  std::string ann = qmh::readfile(savefolder() + "players5.ppp");
+  ann[20 + 3] = '\x80';  // adlevel 17 turns negative
+  ASSERT_TRUE(qmh::writefile(savefolder() + "players5.ppp", ann));
+  ASSERT_TRUE(qmh::writefile(savefolder() + "besttimes.ppp", std::string(3200, '\xff')));
+  auto before = contents();
+  Result r = run({"QM_FRAME_LIMIT=60"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "Dll konnte nicht geladen werden\n"
+                   "loadplayers: " + savefolder() + "players3.ppp is damaged: mahjonggset -1 corrected to 1, adlevel -1 "
+                   "corrected to 0, miniload -1 corrected to 0, adload -1 corrected to 0 and 16 more\n"
+                   "loadplayers: " + savefolder() + "players5.ppp is damaged: adlevel -2147483631 corrected to 0\n"
+                   "loadbesttimes: " + savefolder() + "besttimes.ppp is damaged: the names of levels 1, 2, 3, 4 and 196 more stand "
+                   "without a time and are emptied\n");
   EXPECT_EQ(changed(before, contents()), std::vector<std::string>{});
 }
 
@@ -267,7 +354,8 @@ TEST_F(SaveFolder, ASaveFolderThatIsAFileOrReadOnlyLosesNothing) {
   ASSERT_TRUE(qmh::writefile(folder, "not a folder"));
   r = run({"QM_FRAME_LIMIT=60"});
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_NE(r.out.find("save folder"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out, "Dll konnte nicht geladen werden\nthe save folder " + savefolder() +
+                       " is a file: the game runs without saving\n");  // one line, not one a file
   EXPECT_EQ(qmh::readfile(folder), "not a folder");
 }
 

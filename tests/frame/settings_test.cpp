@@ -110,6 +110,29 @@ TEST_F(Settings, FilesAreReadLeniently) {
   }
 }
 
+// However much of a file is damaged, it is one console line naming what was corrected.
+TEST_F(Settings, ADamagedFileIsOneConsoleLine) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"7\r\n5000\r\n-3\r\n16\r\n4\r\n0\r\n",
+       "settings.txt: fullscreen 7 corrected to 1, musiklautsoll 5000 corrected to 280, soundlaut -3 corrected to 0, "
+       "aktplayer 16 corrected to -1, sprache 4 corrected to 0, playercursor 0 corrected to 1\n"},
+      {"x\r\n\r\n-\r\n2\r\n",
+       "settings.txt: no value for fullscreen, using 1, no value for musiklautsoll, using 280, no value for soundlaut, "
+       "using 280, no value for sprache, using 0, no value for playercursor, using 1\n"},
+      {std::string(23, '\xff'),
+       "settings.txt: no value for fullscreen, using 1, no value for musiklautsoll, using 280, no value for soundlaut, "
+       "using 280, no value for aktplayer, using -1, no value for sprache, using 0, no value for playercursor, using 1\n"},
+      {"1\r\n280\r\n280\r\n-1\r\n0\r\n1\r\n", ""},
+  };
+  for (const auto& [bytes, said] : cases) {
+    SCOPED_TRACE(said);
+    ASSERT_TRUE(qmh::writefile(file(), bytes));
+    testing::internal::CaptureStdout();
+    loadsettings();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), said);
+  }
+}
+
 TEST_F(Settings, AMissingFileInAnExistingFolderIsWrittenWithTheDefaults) {
   ASSERT_EQ(qmh::readfile(file()), "");
   fullscreen = 0;
@@ -119,15 +142,22 @@ TEST_F(Settings, AMissingFileInAnExistingFolderIsWrittenWithTheDefaults) {
 }
 
 TEST_F(Settings, AFolderThatCannotBeCreatedBreaksNothing) {
-  // A plain file where the base folder should be: nothing can be created below it.
+  // A plain file where the base folder should be: nothing can be created below it, and the game
+  // plays on its defaults without saving, which it says once.
   std::string base = qmh::dir() + "/blocked";
   ASSERT_TRUE(qmh::writefile(base, "x"));
   setenv("XDG_DATA_HOME", base.c_str(), 1);
+  testing::internal::CaptureStdout();
   makepath();
-  EXPECT_EQ(virginizer, 1);
-  savesettings(1);
+  EXPECT_EQ(virginizer, 0);
+  EXPECT_EQ(savingoff, 1);
+  fullscreen = 0;
   loadsettings();
   expectvalues({1, 280, 280, -1, 0, 1});
+  savesettings(0);
+  std::string console = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(console, "could not create the save folder " + base +
+                         "/dovevevozad/Quillmere Mahjong-v-0-0-2/: the game runs without saving\n");
   EXPECT_EQ(qmh::readfile(base), "x");
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,27 @@ TEST_F(Level, APopUpOrAPauseHoldsTheLevelAndEscapeOpensThePauseMenu) {
   lvt::clickat(942, 737);
   EXPECT_EQ(ingameshow, popinstructions) << "the help button opens the instructions";
   EXPECT_EQ(page, 1);
+}
+
+// Escape pressed and let go between two frames, by the test's feed or as the system's own key
+// events: the pause menu opens in the next frame, and only once.
+TEST_F(Level, AQuickTapOfEscapeOpensThePauseMenuOnce) {
+  lvt::untilgamerun(200);
+  const std::function<void()> taps[] = {
+      [] { pf::test::feedkey(27, true), pf::test::feedkey(27, false); },
+      [] { pf::test::sendkey(27, true), pf::test::sendkey(27, false); },
+  };
+  for (const auto& tap : taps) {
+    ingame = ingameshow = 0;
+    lvt::frames(2);
+    const int opened = lvt::plays("turnup.ogg");
+    qmh::at(qmh::frame() + 1, tap);
+    lvt::frames(1);
+    EXPECT_EQ(ingameshow, popingame);
+    lvt::frames(30);
+    EXPECT_EQ(ingameshow, popingame);
+    EXPECT_EQ(lvt::plays("turnup.ogg") - opened, 1);
+  }
 }
 
 TEST_F(Level, ALevelLeftAndResumedComesBackAsItWasSaved) {

@@ -397,6 +397,33 @@ TEST(Audio, ASmallFileCannotDecodeToMinutesOfSound) {
   EXPECT_NEAR(pf::test::soundframes(whole), 20 * 44100, 2048);
 }
 
+// An Ogg file cut off, within a page or between two, still plays what it holds, and the console
+// says so once; a whole one is silent.
+TEST(Audio, ACutOffOggFileIsSaidOnce) {
+  qmh::Session session;
+  qmh::writeogg(qmh::path("tune.ogg"), qmh::tone(20000, 44100), 44100, 1);
+  const std::string whole = readall(qmh::path("tune.ogg"));
+  size_t lastpage = whole.rfind("OggS");
+  ASSERT_NE(lastpage, std::string::npos);
+  const std::pair<const char*, std::string> cases[] = {
+      {"half", whole.substr(0, whole.size() / 2)},
+      {"without its last page", whole.substr(0, lastpage)},
+      {"whole", whole},
+  };
+  for (const auto& [what, bytes] : cases) {
+    SCOPED_TRACE(what);
+    qmh::writefile(qmh::path("cut.ogg"), bytes);
+    for (bool loop : {false, true}) {
+      testing::internal::CaptureStdout();
+      pf::Sound s = pf::loadsound(qmh::path("cut.ogg"), loop);
+      std::string out = testing::internal::GetCapturedStdout();
+      EXPECT_NE(s, 0);
+      EXPECT_EQ(out, bytes == whole ? "" : "loadsound: " + qmh::path("cut.ogg") + " is cut off: only the sound it holds plays\n");
+      pf::freesound(s);
+    }
+  }
+}
+
 TEST(Audio, HandlesStayPositiveAndNewThroughTheWholeRun) {
   qmh::Session session;
   qmh::writewav(qmh::path("tick.wav"), qmh::tone(1), 22050, 1);

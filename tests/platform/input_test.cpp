@@ -64,16 +64,50 @@ TEST(Input, TypedQueueHoldsTextBackspaceAndEnter) {
   EXPECT_TRUE(pf::keydown(13));  // Enter is also a held key
 }
 
-TEST(Input, FlushClearsKeysAndTheQueueButNotTheMouse) {
+TEST(Input, FlushForgetsPressesAndTheQueueButNotHeldKeysOrTheMouse) {
   qmh::Session s;
   pf::test::feedkey(32, true);
+  pf::test::feedkey(27, true);
+  pf::test::feedkey(27, false);
   pf::test::feedtext(u"ab");
   pf::test::feedbutton(1, true);
+  pf::pollinput();
+  ASSERT_TRUE(pf::keydown(27));  // tapped before the poll
   pf::flushkeys();
-  EXPECT_FALSE(pf::keydown(32));
+  EXPECT_TRUE(pf::keydown(32));   // still held
+  EXPECT_FALSE(pf::keydown(27));  // the tap is forgotten
   EXPECT_EQ(pf::nextchar(), 0);
   EXPECT_TRUE(pf::mousedown(1));
   EXPECT_EQ(pf::mousehits(1), 1);
+  pf::pollinput();
+  EXPECT_TRUE(pf::keydown(32));  // no repeat is needed to bring it back
+}
+
+// A key that goes down and up between two polls counts as down for the one frame after it;
+// a held key counts every frame, and a tap during a hold changes nothing.
+TEST(Input, AKeyTappedBetweenTwoFramesIsDownInTheNextFrameOnly) {
+  qmh::Session s;
+  using pf::test::feedkey;
+  qmh::at(2, [] { feedkey(27, true), feedkey(27, false); });
+  qmh::at(4, [] { feedkey(27, true), feedkey(27, false), feedkey(27, true), feedkey(27, false); });
+  qmh::at(6, [] { feedkey(13, true); });
+  qmh::at(7, [] { feedkey(13, false), feedkey(13, true); });
+  qmh::at(9, [] { feedkey(13, false); });
+  std::vector<int> esc, enter;
+  qmh::run(10, [&](int f) {
+    if (pf::keydown(27)) esc.push_back(f);
+    if (pf::keydown(13)) enter.push_back(f);
+  });
+  EXPECT_EQ(esc, (std::vector<int>{2, 4}));
+  EXPECT_EQ(enter, (std::vector<int>{6, 7, 8}));
+
+  // Through the system's own key events too.
+  pf::test::sendkey(32, true);
+  pf::test::sendkey(32, false);
+  pf::pollinput();
+  EXPECT_TRUE(pf::keydown(32));
+  pf::pollinput();
+  EXPECT_FALSE(pf::keydown(32));
 }
 
 TEST(Input, CloseRequestIsReportedOnce) {

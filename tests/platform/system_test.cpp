@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,7 +16,8 @@
 TEST(System, ASecondInstanceIsRefused) {
   qmh::Session s;
   EXPECT_TRUE(pf::singleinstance("mj1"));
-  EXPECT_TRUE(std::filesystem::exists(qmh::path("run/mj1.lock")));
+  EXPECT_TRUE(std::filesystem::exists(qmh::path("data/mj1.lock")));
+  EXPECT_FALSE(std::filesystem::exists(qmh::path("run/mj1.lock")));
   // Another process asking for the same lock is refused while this one holds it.
   pid_t child = fork();
   if (child == 0) _exit(pf::singleinstance("mj1") ? 0 : 7);
@@ -46,43 +48,48 @@ TEST(System, TermSignalEndsTheProgramInsteadOfAskingToClose) {
   EXPECT_EQ(WTERMSIG(status), SIGTERM);
 }
 
-TEST(System, LockFallsBackToTheDataFolder) {
-  qmh::Session s;
-  unsetenv("XDG_RUNTIME_DIR");
-  EXPECT_TRUE(pf::singleinstance("mj1"));
-  EXPECT_TRUE(std::filesystem::exists(qmh::path("data/mj1.lock")));
-  pf::test::releaseinstance("mj1");
-}
-
-TEST(System, LockFallsBackWhenTheRuntimeFolderCannotHoldIt) {
+// Copies that share a save folder find one lock in its base, whatever runtime folder each was
+// started with: the same, another one, none, or one that cannot hold a file.
+TEST(System, TheLockLiesInTheSaveFolderBaseWhateverTheRuntimeFolder) {
   namespace fs = std::filesystem;
   qmh::Session s;
-  // The lock's name taken by a folder: the data folder holds the lock instead, and a second
-  // process is refused there.
-  fs::create_directories(qmh::path("run/mj1.lock"));
+  fs::create_directories(qmh::path("run2/mj1.lock"));  // the lock's name taken by a folder
+  const char* runtimes[] = {"run", "run2", nullptr, "missing", ""};
   EXPECT_TRUE(pf::singleinstance("mj1"));
   EXPECT_TRUE(fs::is_regular_file(qmh::path("data/mj1.lock")));
-  pid_t child = fork();
-  if (child == 0) _exit(pf::singleinstance("mj1") ? 0 : 7);
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_EQ(WEXITSTATUS(status), 7);
+  for (const char* r : runtimes) {
+    SCOPED_TRACE(r ? r : "unset");
+    pid_t child = fork();
+    if (child == 0) {
+      if (r) setenv("XDG_RUNTIME_DIR", (*r ? qmh::path(r) : std::string()).c_str(), 1);
+      else unsetenv("XDG_RUNTIME_DIR");
+      _exit(pf::singleinstance("mj1") ? 0 : 7);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 7);
+  }
+  EXPECT_FALSE(fs::exists(qmh::path("run/mj1.lock")));
   pf::test::releaseinstance("mj1");
 
-  // Neither folder can hold it: the game runs, and says so.
+  // A base that cannot hold it: the game runs, and says so. One that cannot be made holds no
+  // save folder either, which the save folder's set-up says.
+  fs::create_directories(qmh::path("taken/mj1.lock"));
   qmh::writefile(qmh::path("blocked"), "x");
-  setenv("XDG_DATA_HOME", qmh::path("blocked").c_str(), 1);
-  testing::internal::CaptureStdout();
-  EXPECT_TRUE(pf::singleinstance("mj1"));
-  std::string console = testing::internal::GetCapturedStdout();
-  EXPECT_NE(console.find("No single-instance lock"), std::string::npos) << console;
-  EXPECT_NE(console.find("mj1.lock"), std::string::npos) << console;
+  for (const char* base : {"taken", "blocked"}) {
+    setenv("XDG_DATA_HOME", qmh::path(base).c_str(), 1);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(pf::singleinstance("mj1"));
+    std::string console = testing::internal::GetCapturedStdout();
+    if (base == std::string("taken"))
+      EXPECT_EQ(console, "No single-instance lock (" + qmh::path("taken/mj1.lock") + ": Is a directory): running without one\n");
+    else
+      EXPECT_EQ(console, "");
+  }
   setenv("XDG_DATA_HOME", qmh::path("data").c_str(), 1);
 
-  // A runtime folder the user cannot write in.
-  fs::remove(qmh::path("run/mj1.lock"));
+  // The ordinary user, with a runtime folder it cannot write in.
   fs::remove(qmh::path("data/mj1.lock"));
-  fs::create_directories(qmh::path("data"));
   if (!qmh::handover(qmh::dir())) GTEST_SKIP() << "the ordinary user cannot reach " << qmh::dir();
   chmod(qmh::path("run").c_str(), 0500);
   int r = qmh::asuser([] {
@@ -117,9 +124,26 @@ TEST(System, SaveFolderBase) {
     EXPECT_EQ(pf::specialfolder(35), c.expect) << (c.xdg ? c.xdg : "unset");
   }
   EXPECT_EQ(pf::specialfolder(26), "");
-  unsetenv("HOME");
+
+  // Without HOME (or with one that is no absolute path) the home is the password database's;
+  // a user it does not know has no home at all.
   unsetenv("XDG_DATA_HOME");
-  EXPECT_EQ(pf::specialfolder(35), "");
+  struct passwd* pw = getpwuid(getuid());
+  ASSERT_NE(pw, nullptr);
+  std::string own = std::string(pw->pw_dir) + (std::string(pw->pw_dir).back() == '/' ? "" : "/") + ".local/share/";
+  for (const char* h : {"", "relative", static_cast<const char*>(nullptr)}) {
+    if (h) setenv("HOME", h, 1);
+    else unsetenv("HOME");
+    EXPECT_EQ(pf::specialfolder(35), own) << (h ? h : "unset");
+  }
+  if (geteuid() != 0) return;  // only root can become a user the database does not know
+  pid_t child = fork();
+  if (child == 0) _exit(setgid(54321) == 0 && setuid(54321) == 0 && getpwuid(54321) == nullptr
+                            ? (pf::specialfolder(35).empty() ? 0 : 1)
+                            : 2);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(System, PowerLibrary) {

@@ -18,6 +18,14 @@ std::string record(int32_t t, const std::string& name12) {
   return b + name12;
 }
 
+// The file with these bytes, loaded; what the console said.
+std::string loadfrom(const std::string& content) {
+  EXPECT_TRUE(qmh::writefile(qmh::path(file), content));
+  testing::internal::CaptureStdout();
+  qm::loadbesttimes(0);
+  return testing::internal::GetCapturedStdout();
+}
+
 TEST(BestTimes, FirstRunWritesTheEmptyTable) {
   qmh::Session s;
   rt::resetrecords(s);
@@ -123,10 +131,7 @@ TEST(BestTimes, DamagedFilesGiveEmptyRecordsAndStayUntouched) {
     SCOPED_TRACE(c.what);
     qmh::Session s;
     rt::resetrecords(s);
-    ASSERT_TRUE(qmh::writefile(qmh::path(file), c.content));
-    testing::internal::CaptureStdout();
-    qm::loadbesttimes(0);
-    std::string console = testing::internal::GetCapturedStdout();
+    std::string console = loadfrom(c.content);
     for (int k = 1; k <= 200; ++k) {
       if (c.content == garbage) {
         EXPECT_GE(qm::besttime[k], -1);  // no negative time reaches the display
@@ -143,7 +148,44 @@ TEST(BestTimes, DamagedFilesGiveEmptyRecordsAndStayUntouched) {
       EXPECT_NE(console.find("besttimes.ppp holds " + std::to_string(c.content.size()) + " bytes"),
                 std::string::npos) << console;
     }
+    EXPECT_EQ(std::count(console.begin(), console.end(), '\n'), 1) << console;  // one line a file
     EXPECT_EQ(rt::bytes(file), c.content);  // not rewritten until a new best time is saved
+  }
+}
+
+// Damage of the right size: a time no level can give empties its record, a name beside no
+// time is dropped, and the file is named once with what was corrected.
+TEST(BestTimes, DamageOfTheRightSizeIsSaidInOneLine) {
+  std::string good;
+  for (int k = 1; k <= 200; ++k) good += k % 2 ? record(k, "Name        ") : record(-1, "            ");
+  std::string flipped = good;
+  flipped[6 * 16 + 3] = '\x80';   // level 7's time turns negative
+  flipped[8 * 16 + 3] = '\x40';   // level 9's, huge
+  flipped[9 * 16 + 4] = 'Z';      // level 10 has no time, but now a name
+  struct Case {
+    const char* what;
+    std::string content;
+    std::string said;
+  } cases[] = {
+      {"all 0xFF", std::string(3200, '\xff'),
+       "the names of levels 1, 2, 3, 4 and 196 more stand without a time and are emptied"},
+      {"flipped bytes", flipped,
+       "the times of levels 7, 9 are out of range and emptied; the name of level 10 stands without a time and is "
+       "emptied"},
+      {"whole", good, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qmh::Session s;
+    rt::resetrecords(s);
+    std::string console = loadfrom(c.content);
+    EXPECT_EQ(console, c.said.empty() ? "" : "loadbesttimes: " + qmh::path(file) + " is damaged: " + c.said + "\n");
+    for (int k = 1; k <= 200; ++k) {
+      bool kept = k % 2 == 1 && !(c.content == flipped && (k == 7 || k == 9)) && c.content != std::string(3200, '\xff');
+      EXPECT_EQ(qm::besttime[k], kept ? k : -1) << k;
+      EXPECT_EQ(qm::besttimename[k], kept ? u"Name" : u"") << k;
+    }
+    EXPECT_EQ(rt::bytes(file), c.content);
   }
 }
 

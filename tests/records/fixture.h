@@ -20,6 +20,7 @@ namespace rt {
 // The profile and best-times globals back to a fresh start, the save folder in the session.
 inline void resetrecords(const qmh::Session& s) {
   qm::userpath = s.dir() + "/";
+  qm::savingoff = 0;
   for (int n = 0; n <= 16; ++n) {
     qm::player[n] = u"";
     if (n >= 1 && n <= 15) qm::deleteplayer(n);

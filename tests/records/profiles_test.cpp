@@ -60,6 +60,16 @@ std::vector<int> snapshot(int n) {
   return v;
 }
 
+// Fifteen empty profiles but Ann's full one in slot 5; the bytes of her file.
+std::string annsprofile(const qmh::Session& s) {
+  rt::resetrecords(s);
+  qm::loadplayers(9999);
+  fillprofile(5);
+  qm::player[5] = u"Ann";
+  qm::saveplayer(5);
+  return rt::bytes(pfile(5));
+}
+
 TEST(Profiles, FirstRunWritesFifteenEmptyProfiles) {
   qmh::Session s;
   rt::resetrecords(s);
@@ -306,12 +316,7 @@ TEST(Profiles, AHugeFileIsReadOnlyAsFarAsAProfileGoes) {
 
 TEST(Profiles, AFileThatCannotBeReadIsNeverWrittenOver) {
   qmh::Session s;
-  rt::resetrecords(s);
-  qm::loadplayers(9999);
-  fillprofile(5);
-  qm::player[5] = u"Ann";
-  qm::saveplayer(5);
-  const std::string good = rt::bytes(pfile(5));
+  const std::string good = annsprofile(s);
   const std::string p = qmh::path(pfile(5));
 
   // As the player's own account meets it: a profile of mode 000.
@@ -377,6 +382,45 @@ TEST(Profiles, ValuesOutOfRangeAreHeldToTheirRange) {
   EXPECT_EQ(qm::playermover1[2], 500);
   EXPECT_EQ(qm::playeraltmover2[2], -3);
   EXPECT_EQ(qm::playerpusoll[2][3], 90);
+}
+
+// Damage of the right size, in a profile that is current or not: the values are held to their
+// ranges and the file is named once, with what was corrected.
+TEST(Profiles, DamageIsSaidOnceAFileWhetherTheProfileIsCurrentOrNot) {
+  qmh::Session s;
+  const std::string good = annsprofile(s);
+  std::string flipped = good;
+  flipped[5 * 4 + 3] = '\x80';    // adlevel 42 turns negative
+  flipped[18 * 4 + 1] = '\x01';   // gaty 2 turns 258
+  const std::string path = qmh::path(pfile(5));
+  struct Case {
+    const char* what;
+    std::string content;
+    std::string said;
+  } cases[] = {
+      {"all 0xFF", std::string(3224, '\xff'),
+       "loadplayers: " + path + " is damaged: mahjonggset -1 corrected to 1, adlevel -1 corrected to 0, miniload -1 "
+       "corrected to 0, adload -1 corrected to 0 and 16 more\n"},
+      {"flipped bytes", flipped,
+       "loadplayers: " + path + " is damaged: adlevel -2147483606 corrected to 0, gaty 258 corrected to 2\n"},
+      {"whole", good, ""},
+  };
+  for (int akt : {-1, 5}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (akt == 5 ? ", current" : ", not current"));
+      ASSERT_TRUE(qmh::writefile(path, c.content));
+      qm::aktplayer = akt;
+      testing::internal::CaptureStdout();
+      qm::loadplayers(0);
+      std::string console = testing::internal::GetCapturedStdout();
+      std::string said = c.said;
+      if (akt == 5 && c.content != flipped && c.content != good) said += "loadplayers: the current player 5 has no profile\n";
+      EXPECT_EQ(console, said);
+      EXPECT_GE(qm::adlevel[5], 0);
+      EXPECT_LE(qm::gaty[5], 2);
+      EXPECT_EQ(rt::bytes(pfile(5)), c.content);
+    }
+  }
 }
 
 TEST(Profiles, MissingFileIsWrittenFreshAndTheCurrentSlotMustBeNamed) {

@@ -104,10 +104,11 @@ TEST(LevelTimes, LineRules) {
     EXPECT_EQ(qm::actiontime[i + 1], lines[i].second) << "line " << i + 1 << " '" << lines[i].first << "'";
   EXPECT_EQ(qm::actiontime[59], 590);
   EXPECT_EQ(qm::actiontime[60], 0);
-  // A limit of 0 or below would lose the level at once: it is reported.
-  EXPECT_NE(console.find("level 2 "), std::string::npos);
-  EXPECT_NE(console.find("level 60 "), std::string::npos);
-  EXPECT_EQ(console.find("level 1 "), std::string::npos);
+  // A limit of 0 or below would lose the level at once, and a line with more than its number
+  // on it was damaged: both are said, in one line for the file.
+  EXPECT_EQ(console,
+            "loadtimes: data/levelz/times.txt is damaged: a time limit of 0 or below for levels 2, 4, 8, 11, 12, 60; "
+            "more than a number on the lines of levels 3\n");
 }
 
 TEST(LevelTables, SixtyMahjongLevelsInStagesOfTen) {

@@ -141,6 +141,59 @@ TEST_F(Splash, APageShowsItsFramesAndAHeldKeyEndsOnlySkippablePages) {
   EXPECT_EQ(loading, 167 + 17);  // page 2 ended on its first frame
 }
 
+// Space goes down before the first frame and stays down, with no repeats (a keyboard with its
+// repeat off): every skippable page ends on its first frame, though each fade-out flushes the
+// keyboard. Let go during the first fade-out, the key ends nothing more.
+TEST_F(Splash, AKeyHeldWithoutRepeatsEndsEverySkippablePage) {
+  const std::string three = pagetext("one.png", "500", "true") + pagetext("two.png", "500", "true") +
+                            pagetext("three.png", "500", "true");
+  for (int letgo : {0, 10}) {
+    SCOPED_TRACE(letgo);
+    Branding b(three, {"one.png", "two.png", "three.png"});
+    pf::test::resetinput();
+    instzuvo(1);
+    const int start = qmh::frame();
+    qmh::at(start + 1, [] { pf::test::feedkey(32, true); });
+    if (letgo) qmh::at(start + letgo, [] { pf::test::feedkey(32, false); });
+    std::vector<int> entered;
+    int loading = 0;
+    for (int f = 1; f <= 600 && loading == 0; ++f) {
+      int page = intropage;
+      sf::frames(1);
+      if (intropage != page) entered.push_back(f);
+      if (show == loadd) loading = f;
+    }
+    if (letgo == 0) {
+      EXPECT_EQ(entered, (std::vector<int>{18, 35}));
+      EXPECT_EQ(loading, 52);
+    } else {
+      EXPECT_EQ(entered, (std::vector<int>{18, 18 + 499 + 17}));  // page 2 shows its 500 frames
+    }
+  }
+}
+
+// A damaged configuration still shows what can be read of it, and says so once, on the first
+// page: one line for the file.
+TEST_F(Splash, ADamagedConfigurationIsOneConsoleLine) {
+  const std::string damaged = pagetext("one.png", "1\xb50", "tr\xffe") + "\xff\xff\xff\xff\xff\n" +
+                              pagetext("two.png", "40", "true");
+  const std::pair<std::string, std::string> cases[] = {
+      {damaged,
+       "splashconfig.txt is damaged: page 1 has the time 1 from a damaged line, page 1 is not skippable: its skip "
+       "line is damaged, line 6 is no setting\n"},
+      {pagetext("one.png", "150", "true") + pagetext("two.png", "200", "false") + "page 3\nfile none\n\n", ""},
+  };
+  for (const auto& [config, said] : cases) {
+    SCOPED_TRACE(said);
+    Branding b(config, {"one.png", "two.png"});
+    testing::internal::CaptureStdout();
+    instzuvo(1);
+    instzuvo(2);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), said);
+    EXPECT_EQ(intropages, 2);
+  }
+}
+
 TEST_F(Splash, NoPageOrAZeroTimeNeverHoldsTheStart) {
   const std::string configs[] = {pagetext("none", "5", "true"), pagetext("z.png", "0", "no"), pagetext("z.png", "-3", "no"),
                                  "file z.png\n;---\n"};
