@@ -129,7 +129,7 @@ void doall() {
   frame += 1;
   fading();
   stage = 1;
-  if (aktplayer > -1) stage = whatstage();
+  if (validslot(aktplayer)) stage = whatstage();
   switch (show) {
     case loadd: showload(); break;
     case zuvo: showzuvo(); break;
@@ -215,7 +215,7 @@ void inputter() {
   if (SuspendedEvent == 1 && pause == -1) {
     SuspendedEvent = 2;
     pause = 1;
-    if (aktplayer > -1 && (show == game || show <= 0)) saveplayer(aktplayer);
+    if (validslot(aktplayer) && (show == game || show <= 0)) saveplayer(aktplayer);
     savesettings(0);
     ccMinimiseWindow(WindowHandle);
     if (musicchannel != 0) pf::pausechannel(musicchannel);
@@ -259,7 +259,7 @@ void makepath() {
   }
   // Temporary files of saves that were cut off; the files they were meant to replace are whole.
   std::vector<std::string> names = {"settings.txt", "besttimes.ppp"};
-  for (int n = 1; n <= 15; ++n) names.push_back("players" + std::to_string(n) + ".ppp");
+  for (int n = 1; n <= playerslots; ++n) names.push_back("players" + std::to_string(n) + ".ppp");
   int removed = 0;
   for (const std::string& n : names) removed += pf::removetemps(userpath, n);
   if (removed > 0)
@@ -314,7 +314,7 @@ void checksettings() {
     if (*v.value > 280) correct(v, 280);
   }
   Setting& akt = settings[3];
-  if (*akt.value != -1 && (*akt.value < 1 || *akt.value > 15)) correct(akt, -1);
+  if (*akt.value != -1 && !validslot(*akt.value)) correct(akt, -1);
   Setting& spr = settings[4];
   if (*spr.value != english && *spr.value != deutsch) correct(spr, english);
   Setting& cur = settings[5];

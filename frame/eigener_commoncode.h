@@ -2,7 +2,9 @@
 // Small helpers shared by every subsystem: random numbers, text to integer, trimming, the
 // conversion between 8-bit file text and the game's 16-bit strings, and the system services of
 // the frame (single-instance guard, special folder, window icon, minimising).
+#include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <string>
 
 namespace qm {
@@ -25,6 +27,10 @@ std::string trimtext(const std::string& s);
 std::u16string fromlatin1(const std::string& s);
 std::string tolatin1(const std::u16string& s);
 std::u16string u16(const char* ascii);  // literal helper for ASCII texts
+
+// Sine and cosine of an angle in degrees, the unit every animation of the game counts in.
+inline double sindeg(double d) { return std::sin(d * std::numbers::pi / 180.0); }
+inline double cosdeg(double d) { return std::cos(d * std::numbers::pi / 180.0); }
 
 // ---- system services ------------------------------------------------------------------------
 // Single-instance guard: when another copy holds `name`, the program ends at once, silently.

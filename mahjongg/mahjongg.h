@@ -10,6 +10,9 @@
 
 namespace qm {
 
+// Whether board slot i holds a tile of the layout (1..stoneanz) that is not one of the pair slots.
+bool tileinplay(int i);
+
 // ---- tile sets, layouts and dealing ----------------------------------------------------------
 
 // Tile image of kind k = 0..28 in set s = 1..3 (kind 0 is the re-deal flash); handle top-left.

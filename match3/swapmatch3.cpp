@@ -87,9 +87,6 @@ constexpr int maxitems = 150;
 constexpr int bomb = 10;
 constexpr int blocker = 999;
 
-constexpr double degree = 3.14159265358979323846 / 180.0;
-float sindeg(double a) { return float(std::sin(a * degree)); }
-float cosdeg(double a) { return float(std::cos(a * degree)); }
 
 bool normalitem(int k) { return k >= 1 && k <= 5; }
 bool playitem(int k) { return k >= 1 && k <= 998; }  // a normal item or a bomb
@@ -126,7 +123,7 @@ void queuebomb(int slot) {
 }
 
 void countitem() {
-  if (aktplayer >= 1 && aktplayer <= 15) ++anzitems[aktplayer];
+  if (validslot(aktplayer)) ++anzitems[aktplayer];
 }
 
 // An item leaves the board: a refill drops in above its column (taking the lowest free slot
@@ -405,7 +402,7 @@ void drawcells(float al) {
     if (cellglow[c] > 0) {
       --cellglow[c];
       pf::setblend(pf::blendlight);
-      pf::setalpha(al * sindeg(cellglow[c] * 10.0));
+      pf::setalpha(al * float(sindeg(cellglow[c] * 10.0)));
       pf::drawimage(ddcellglow, float(cellx[c] - 1), float(celly[c]));
       pf::setalpha(al);
       pf::setblend(pf::blendalpha);
@@ -440,7 +437,7 @@ void drawitems(float al) {
       pf::drawimage(ddbombflare, px, py);
       pf::setrotation(0);
       double a = double(qm::frame) * 10.0 + double(i) * 80.0;
-      pf::setscale(1.0f + 0.02f * sindeg(a), 1.0f + 0.02f * cosdeg(a));
+      pf::setscale(1.0f + 0.02f * float(sindeg(a)), 1.0f + 0.02f * float(cosdeg(a)));
     }
     if (itemtipp[i] > 0) {
       ++itemtipp[i];
@@ -448,7 +445,7 @@ void drawitems(float al) {
     }
     if (itemalter[i] < 20) ++itemalter[i];
     pf::setalpha(float(itemalter[i]) * 0.05f * al);
-    pf::setrotation(10.0f * sindeg(itemtipp[i] * 10.0));
+    pf::setrotation(10.0f * float(sindeg(itemtipp[i] * 10.0)));
     if (itema[i] <= 16) pf::drawimage(dditem[itema[i]], px, py);
     pf::setalpha(al);
     pf::setrotation(0);
@@ -621,7 +618,7 @@ void drawgt3partner(float al) {
     float x = float(itemx[p] + lx), y = float(itemy[p] + ly);
     pf::drawimage(dditem[itema[p]], x, y);
     pf::setblend(pf::blendlight);
-    pf::setalpha(al * (0.4f + 0.2f * sindeg(double(qm::frame) * 10.0)));
+    pf::setalpha(al * (0.4f + 0.2f * float(sindeg(double(qm::frame) * 10.0))));
     pf::drawimage(dditem[itema[p]], x, y);
     pf::setblend(pf::blendalpha);
     pf::setalpha(al);
@@ -678,7 +675,7 @@ void mosscheck(int i) {
   int c = itemcell[i];
   if (c <= 0 || cellmoss[c] != 1) return;
   mosssoundx = itemx[i];
-  if (aktplayer >= 1 && aktplayer <= 15) ++anzmoss[aktplayer];
+  if (validslot(aktplayer)) ++anzmoss[aktplayer];
   mossburst(float(itemx[i]), float(itemy[i]));
   cellmoss[c] = 0;
 }

@@ -155,7 +155,7 @@ void inctime() {
   int h = pf::timerticks(timetimer);
   if (h <= oldticks) return;
   oldticks = h;
-  if (aktplayer < 1 || aktplayer > playerslots) return;
+  if (!validslot(aktplayer)) return;
   if (gaty[aktplayer] == 1 && winrun == 0) playertime[aktplayer] += 1;
   if (gaty[aktplayer] == 2 && loserun == 0) playertime[aktplayer] -= 1;
 }
@@ -164,7 +164,7 @@ void inctime() {
 
 void loadbesttimes(int how) {
   besttimeslocked = 0;
-  if (how == 9999) {
+  if (how == def) {
     emptybesttimes();
     savebesttimes();
     return;

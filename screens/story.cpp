@@ -51,7 +51,7 @@ void showstory() {
   if (storyrun == 500 && fade == in) {
     storyrun = 0;
     if (storynumber == 1) {
-      const bool me = aktplayer >= 1 && aktplayer <= playerslots;
+      const bool me = validslot(aktplayer);
       if (storypage == 4 && me && adlevel[aktplayer] == 0) {
         adventure = 1;
         adlevel[aktplayer] = 1;
