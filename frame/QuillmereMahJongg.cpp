@@ -376,4 +376,49 @@ void togglefullscreen() {
   fullscreen = fullscreen == 1 ? 0 : 1;
   instgraphic();
 }
+
+void resetmainstate() {
+  programmname = {};
+  version = u"mj1";
+  close = 0;
+  frametimer = 0;
+  timetimer = 0;
+  fpstimer = 0;
+  virginizer = 0;
+  frame = 0;
+  fpsframes = 0;
+  fpsoldticks = 0;
+  fps = 0;
+  show = 0;
+  showalt = 0;
+  stage = 0;
+  level = 0;
+  pause = 0;
+  mo = 0;
+  moalt = 0;
+  mx = 0;
+  my = 0;
+  fireleft = 0;
+  fireright = 0;
+  leftdown = 0;
+  rightdown = 0;
+  leftdowncount = 0;
+  rightdowncount = 0;
+  enter = 0;
+  esc = 0;
+  space = 0;
+  f1 = 0;
+  f2 = 0;
+  f3 = 0;
+  f4 = 0;
+  mouseok = 0;
+  SuspendedEvent = 0;
+  userpath = {};
+  fullscreen = 0;
+  aktplayer = 0;
+  sprache = 0;
+  playercursor = 0;
+  settingslocked = 0;
+  WindowHandle = 0;
+}
 }  // namespace qm

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <numbers>
 #include <string>
+#include <type_traits>
+
+#include "platform/pf.h"
 
 namespace qm {
 // Inclusive random range; the generator is seeded from the millisecond clock at start-up.
@@ -31,6 +34,45 @@ std::u16string u16(const char* ascii);  // literal helper for ASCII texts
 // Sine and cosine of an angle in degrees, the unit every animation of the game counts in.
 inline double sindeg(double d) { return std::sin(d * std::numbers::pi / 180.0); }
 inline double cosdeg(double d) { return std::cos(d * std::numbers::pi / 180.0); }
+
+// For the resets of each file's state: arrays of any rank back to empty elements, and image and
+// sound handles freed (which sets them to 0).
+template <class T>
+void clearone(T& v) {
+  if constexpr (std::is_array_v<T>) {
+    for (auto& e : v) clearone(e);
+  } else {
+    v = T{};
+  }
+}
+template <class... T>
+void clearall(T&... v) {
+  (clearone(v), ...);
+}
+template <class T>
+void freeimageall(T& v) {
+  if constexpr (std::is_array_v<T>) {
+    for (auto& e : v) freeimageall(e);
+  } else {
+    pf::freeimage(v);
+  }
+}
+template <class... T>
+void freeimages(T&... v) {
+  (freeimageall(v), ...);
+}
+template <class T>
+void freesoundall(T& v) {
+  if constexpr (std::is_array_v<T>) {
+    for (auto& e : v) freesoundall(e);
+  } else {
+    pf::freesound(v);
+  }
+}
+template <class... T>
+void freesounds(T&... v) {
+  (freesoundall(v), ...);
+}
 
 // ---- system services ------------------------------------------------------------------------
 // Single-instance guard: when another copy holds `name`, the program ends at once, silently.

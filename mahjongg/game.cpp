@@ -709,4 +709,26 @@ void drawpu4() {
   }
 }
 
+void resetlevelstate() {
+  freeimages(ddgamebg1);
+  clearall(pux, puy, playerpu, purun, puenabled, puglow, pusollschlafen);
+  gamerun = 0;
+  showlevel = 0;
+  alevel = 0;
+  globalph = 0.0f;
+  wholeglow = 0;
+  maxitem = 0;
+  stonesoundx = -1;
+  mosssoundx = -1;
+  points = 0;
+  winrun = 0;
+  loserun = 0;
+  losepressed = 0;
+  timebonus = 0;
+  timebonusminuten = 0;
+  newbesttime = 0;
+  newbesttimepoints = 0;
+  purunning = 0;
+  wincounted = false;
+}
 }  // namespace qm

@@ -1019,4 +1019,34 @@ void preparelevelmahjongg() {
   checkfree(0);
 }
 
+void resetboardstate() {
+  freeimages(ddmjstone, ddcorr, ddgameuimahjongg, ddgameuidownmahjongg, ddholderfront, ddholderfront2,
+           ddtimewarn);
+  clearall(mjsx, mjsy, mjse, mjsa, preview_mjx, preview_mjy, preview_mje, preview_mjsx, preview_mjsy,
+           preview_mjse, preview_mjsa, mjx, mjy, mje, mja, mjfree, mjversatz, mjzx, mjzy, mjze, mjfreecolor,
+           mjf, mjff, mjmove, mjshuffle, mjshufflea, shuffleoldpu);
+  mjlayoutok = 0;
+  stoneanz = 0;
+  remainanz = 0;
+  freeanz = 0;
+  freeonly = 0;
+  matchanz = 0;
+  nomorerun = 0;
+  mjmark = 0;
+  mjmoving = 0;
+  mover1 = 0;
+  mover2 = 0;
+  altmover1 = 0;
+  altmover2 = 0;
+  verschwinder = 8;
+  undoing = 0;
+  mjrest1x = 547;
+  mjrest1y = 691;
+  mjrest2x = 487;
+  mjrest2y = 691;
+  inruhe = 0;
+  shuffling = 0;
+  prefershuffle = 0;
+  redealchosen = false;
+}
 }  // namespace qm

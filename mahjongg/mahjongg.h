@@ -114,4 +114,6 @@ void preparelevelmahjongg();
 // live board is left as it is.
 void mjsaveboard(int* kinds, int* xs, int* ys, int& m1, int& m2, int& am1, int& am2);
 
+// The state of mahjongg.cpp back to what it is when the program starts (its images and sounds freed).
+void resetboardstate();
 }  // namespace qm

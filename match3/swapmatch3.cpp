@@ -823,4 +823,33 @@ void playmatch3(float al) {
   pf::setalpha(al);
   textout(fromlatin1(std::to_string(mosscount)), 100, 200, 3, 7);
 }
+
+void resetmatch3state() {
+  freeimages(ddcellborder, ddniner, ddhelptileexpl, ddcell, ddmoss, ddcellmask, ddcellmark, ddcellglow,
+           dditem, ddcellarrow);
+  clearall(cella, cellx, celly, cellmoss, cellbord, cellglow, cellfumm, cellri, itema, itemx, itemy, itemf,
+           itemfalldynamic, itembef, itemrumble, itemtipp, itemalter, itembombspreng, itemcell, hla,
+           fummpipe);
+  mosscount = 0;
+  fummcount = 0;
+  abwahl = 0;
+  gt3partner1 = 0;
+  gt3partner2 = 0;
+  gt3swap = 0;
+  gt3swapdir = 0;
+  gt3swaplx1 = 0;
+  gt3swaply1 = 0;
+  gt3swaplx2 = 0;
+  gt3swaply2 = 0;
+  gt3partner1fumm = 0;
+  gt3partner2fumm = 0;
+  nixdo = 0;
+  zugpointer = 0;
+  zugpointer2 = 0;
+  geholfen = 0;
+  swapping = 0;
+  swapmatch3run = 0;
+  swapmatch3win = 0;
+  playergametype = 0;
+}
 }  // namespace qm

@@ -614,6 +614,11 @@ void channelpan(Channel c, float p) {
 }
 
 namespace test {
+void stopchannels() {
+  for (int i = 0; i < voices; ++i)
+    if (voice[i].state != vfree) stopvoice(i, 0, false);
+}
+
 int64_t channelmixed(Channel c) {
   Voice* v = channel(c);
   return v && v->stream ? detail::streamplayed(v->stream) : -1;

@@ -276,4 +276,18 @@ void champions() {
     ingamedir = 2;
   }
 }
+
+void resetgamestuffstate() {
+  freeimages(ddleinwand, ddminipopup, ddplaysign, ddpuholder, ddpuholderoff, ddpuholderglow);
+  clearall(tt_text, stagecount, stagefinish, leveltype, levelzeiger, actiontime, besttime, besttimename,
+           champ, champl, champp);
+  maxlevels = 0;
+  zm3 = 1;
+  zmj = 1;
+  zsu = 1;
+  zsp = 1;
+  ksp = 1;
+  oldticks = 0;
+  besttimeslocked = 0;
+}
 }  // namespace qm

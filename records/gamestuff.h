@@ -64,4 +64,7 @@ void champions();
 std::string readupto(pf::File f, int limit);
 int32_t getint(const std::string& b, size_t at);
 void putint(std::string& b, int32_t v);
+
+// The state of gamestuff.cpp back to what it is when the program starts (its images and sounds freed).
+void resetgamestuffstate();
 }  // namespace qm

@@ -522,4 +522,20 @@ void delplayer() {
     savesettings(0);
   }
 }
+
+void resetplayerstate() {
+  clearall(player, sudokuset, mahjonggset, match3set, playersutip, playersufail, adlevel, miniload,
+           sigametype, adload, playertrials, playertrialsad, playerid, playertimesoll, playertime,
+           playerhelp, playerpoints, playernextlevel, playerset, gaty, playerendlessrun, playersinglepoints,
+           adloadpoints, siloadpoints, adscroll, playerrealoffsety, playerfinished, anzitems, anzmoss,
+           anzkaefer, tessaset, playermoneyaktlevel, playerskipfill, playertrophyrun, playermja, playermjx,
+           playermjy, playermover1, playermover2, playeraltmover1, playeraltmover2, playerpusoll,
+           playerlocked, entry);
+  adventure = 0;
+  oldplayer = 0;
+  first = 0;
+  eingabe = 0;
+  nameerror = 0;
+  newplayerframe = INT_MIN;
+}
 }  // namespace qm

@@ -88,4 +88,7 @@ void manager();    // pop-up 103
 void newplayer();  // pop-up 105
 int playerok();
 void delplayer();  // pop-up 106
+
+// The state of playerstuff.cpp back to what it is when the program starts (its images and sounds freed).
+void resetplayerstate();
 }  // namespace qm

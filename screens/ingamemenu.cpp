@@ -4,6 +4,7 @@
 
 #include "frame/QuillmereMahJongg.h"
 #include "frame/easysound.h"
+#include "frame/eigener_commoncode.h"
 #include "frame/fader.h"
 #include "mahjongg/game.h"
 #include "records/gamestuff.h"
@@ -234,4 +235,13 @@ void ingameoptions() {
   }
 }
 
+void resetpopupstate() {
+  ingame = 0;
+  ingamedir = 0;
+  ingameshow = 0;
+  soundbuttonhold = 0;
+  musikbuttonhold = 0;
+  page = 0;
+  newplayerslot = -1;
+}
 }  // namespace qm

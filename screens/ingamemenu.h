@@ -51,4 +51,7 @@ void credits();
 
 // Options pop-up.
 void ingameoptions();
+
+// The state of ingamemenu.cpp back to what it is when the program starts (its images and sounds freed).
+void resetpopupstate();
 }  // namespace qm

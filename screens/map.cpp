@@ -243,4 +243,12 @@ void showmapstage() {
   pf::setalpha(a0);
   if (butt3(512, 644, 3, layer2, tt_text[4]) == 3) ingamedir = 2;
 }
+
+void resetmapstate() {
+  freeimages(ddmapframe, ddmapfull, ddmapblend, ddmappopup2, ddstagemap, ddmjsymbol, ddstagesign);
+  clearall(leveltouch);
+  maprun = 0;
+  mapsigny = 0.0f;
+  seite = 0;
+}
 }  // namespace qm

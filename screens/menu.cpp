@@ -2,6 +2,7 @@
 
 #include "frame/QuillmereMahJongg.h"
 #include "frame/easysound.h"
+#include "frame/eigener_commoncode.h"
 #include "frame/fader.h"
 #include "mahjongg/game.h"
 #include "records/gamestuff.h"
@@ -155,5 +156,11 @@ void openmanager() {
   } else {
     pop(popmanager);
   }
+}
+
+void resetmenustate() {
+  freeimages(ddtextfield2, ddhelpmjlines, ddpopupingame, ddblack, ddbar, ddpopupmedium, ddoptionstrack,
+           ddcreateplayer, ddcheckbox, ddhook, ddcoll, ddtitelbg1, ddscores, ddplayermenu);
+  menurun = 0;
 }
 }  // namespace qm

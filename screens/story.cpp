@@ -4,6 +4,7 @@
 
 #include "frame/QuillmereMahJongg.h"
 #include "frame/easysound.h"
+#include "frame/eigener_commoncode.h"
 #include "frame/fader.h"
 #include "records/gamestuff.h"
 #include "records/playerstuff.h"
@@ -70,5 +71,12 @@ void showstory() {
 
 void deletestorystuff_dynamic() {
   for (int n = 1; n <= 4; ++n) pf::freeimage(ddstorypic[n]);
+}
+
+void resetstorystate() {
+  freeimages(ddstorypic);
+  storynumber = 0;
+  storypage = 0;
+  storyrun = 0;
 }
 }  // namespace qm

@@ -2,6 +2,7 @@
 
 #include "frame/QuillmereMahJongg.h"
 #include "frame/easysound.h"
+#include "frame/eigener_commoncode.h"
 #include "frame/fader.h"
 #include "text/fonter.h"
 
@@ -93,4 +94,8 @@ int butt(int x, int y, int a, int l) {
     return result;
 }
 
+void resetbuttonsstate() {
+  freeimages(ddbutt3, ddbutt, ddcoll3);
+  layer = 0;
+}
 }  // namespace qm

@@ -31,4 +31,6 @@ int butt3(int x, int y, int a, int l, const std::u16string& s);
 // Image button ddbutt[a] centred at (x, y), hit pixel-exactly by the pointer probe.
 int butt(int x, int y, int a, int l);
 
+// The state of buttons.cpp back to what it is when the program starts (its images and sounds freed).
+void resetbuttonsstate();
 }  // namespace qm

@@ -336,4 +336,8 @@ void holderpop(int n) {
     insteff(float(pux[n]), float(puy[n]), 22000 + n, 0, 0);
 }
 
+void reseteffectsstate() {
+  freeimages(ddgl, ddglo, dddirt, ddbombflare, ddglowstar, dddynamite);
+  clearall(efa, efx, efy, eflx, efly, efr, efftarget);
+}
 }  // namespace qm
