@@ -156,6 +156,7 @@ enum { nA = 1, nB = 2, nL = 4, nR = 8, nAL = 16, nAR = 32, nBL = 64, nBR = 128 }
 struct BorderRule {
   int absent, present;
 };
+// clang-format off
 const BorderRule borderrules[25] = {
     {0, 0},
     {nA | nAL | nAR, nL | nR},        {nB | nBL | nBR, nL | nR},        {nL | nAL | nBL, nA | nB},
@@ -167,6 +168,7 @@ const BorderRule borderrules[25] = {
     {nA | nR | nAL, nL | nBR},        {nA | nL | nAR, nR | nBL},        {nA | nR | nBR, nB | nAL},
     {nA | nL | nBL, nB | nAR},        {nB | nL | nAL, nA | nBR},        {nB | nR | nAR, nA | nBL},
 };
+// clang-format on
 
 int borderof(int c) {
   static const int off[8][3] = {{0, -48, nA},   {0, 48, nB},   {-48, 0, nL},  {48, 0, nR},
