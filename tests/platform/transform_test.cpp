@@ -225,19 +225,33 @@ TEST(TransformedDraws, EveryPixelAsTheReferenceDrawingHasIt) {
     const std::vector<uint8_t> after = qmh::canvas();
     const Picture& pic = pics[c.image];
     const int tolerance = pic.smooth ? 4 : 0;  // the platform's blend weights are 8-bit, truncated
+    // Beyond the placed picture's corners (and a pixel's margin) the canvas stays as it was; the
+    // reference works out only the pixels inside them, which keeps the sanitizer builds quick.
+    const double rad = double(c.rot) * std::numbers::pi / 180.0, co = std::cos(rad), si = std::sin(rad);
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    for (double cu : {0.0, double(pic.w)})
+      for (double cv : {0.0, double(pic.h)}) {
+        double dx = (cu - pic.hx) * c.sx, dy = (cv - pic.hy) * c.sy;
+        double px = c.x + dx * co - dy * si, py = c.y + dx * si + dy * co;
+        x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
+      }
     int differ = 0, changed = 0;
     std::string first;
     for (int y = 0; y < 768; ++y)
       for (int x = 0; x < 1024; ++x) {
         const size_t i = (size_t(y) * 1024 + x) * 4;
-        const std::vector<Colour> ok = reference(c, pic, x, y, &before[i]);
+        const bool outside = x + 1 < x0 - 1 || x > x1 + 1 || y + 1 < y0 - 1 || y > y1 + 1;
+        const bool untouched = after[i] == before[i] && after[i + 1] == before[i + 1] && after[i + 2] == before[i + 2];
+        changed += !untouched;
+        if (outside && untouched) continue;
+        const std::vector<Colour> ok =
+            outside ? std::vector<Colour>{{before[i], before[i + 1], before[i + 2]}} : reference(c, pic, x, y, &before[i]);
         bool same = false;
         for (const Colour& w : ok) {
           bool near = true;
           for (int k = 0; k < 3; ++k) near = near && std::abs(after[i + k] - w[k]) <= tolerance;
           same = same || near;
         }
-        changed += after[i] != before[i] || after[i + 1] != before[i + 1] || after[i + 2] != before[i + 2];
         if (!same && differ++ == 0) {
           char b[160];
           std::snprintf(b, sizeof b, "(%d, %d) is %d %d %d, the reference has %d %d %d", x, y, after[i],
