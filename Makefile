@@ -1,6 +1,7 @@
 # make run   - install what is missing, build, start the game
 # make test  - the same, then run every test
 # make test SANITIZE=1 - the tests again with AddressSanitizer and UBSan, in build-asan/
+# make test-tsan - the tests of the decoding worker and the audio opener under ThreadSanitizer, in build-tsan/
 # make fuzz  - every fuzz target of fuzz/ for FUZZ_TIME seconds each (clang, libFuzzer, in build-fuzz/)
 # make fuzz-smoke - every fuzz target briefly over its checked-in corpus (CI)
 
@@ -12,13 +13,18 @@ else
 BUILD ?= build
 endif
 
+TSAN_BUILD ?= build-tsan
+# The tests that start the decoding-ahead worker or the audio opener's thread: a program whole,
+# or program:filter for some of its tests (the other screen tests take minutes under TSan).
+TSAN_TESTS ?= test_platform test_screens:Loading.*:Splash.* test_start
+
 FUZZ_BUILD ?= build-fuzz
 FUZZ_TIME ?= 600
 FUZZ_SMOKE_TIME ?= 5
 FUZZ_JOBS ?= 1
 FUZZ_TARGETS ?= $(patsubst fuzz/%.cpp,%,$(filter-out fuzz/fuzzing.cpp,$(wildcard fuzz/*.cpp)))
 
-.PHONY: deps configure build run test bench clean fuzz-build fuzz fuzz-smoke
+.PHONY: deps configure build run test test-tsan bench clean fuzz-build fuzz fuzz-smoke
 
 deps:
 	@tools/deps.sh
@@ -38,6 +44,13 @@ test: deps build
 bench: deps build
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done
 
+test-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -DQM_TSAN=ON -DQM_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(sort $(foreach t,$(TSAN_TESTS),$(firstword $(subst :, ,$(t)))))
+	cd $(TSAN_BUILD) && for r in $(TSAN_TESTS); do p=$${r%%:*}; f=$${r#"$$p"}; f=$${f#:}; \
+	  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./$$p --gtest_brief=1 --gtest_filter="$${f:-*}" \
+	    || exit 1; done
+
 fuzz-build: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DQM_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
@@ -51,4 +64,4 @@ fuzz-smoke: fuzz-build
 	@printf '%s\n' $(FUZZ_TARGETS) | xargs -P $(FUZZ_JOBS) -I{} tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_TIME) {}
 
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-tsan build-fuzz

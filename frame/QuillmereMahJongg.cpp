@@ -130,7 +130,7 @@ void doall() {
   frame += 1;
   fading();
   stage = 1;
-  if (aktplayer > -1) stage = whatstage();
+  if (validslot(aktplayer)) stage = whatstage();
   switch (show) {
     case loadd: showload(); break;
     case zuvo: showzuvo(); break;
@@ -216,7 +216,7 @@ void inputter() {
   if (SuspendedEvent == 1 && pause == -1) {
     SuspendedEvent = 2;
     pause = 1;
-    if (aktplayer > -1 && (show == game || show <= 0)) saveplayer(aktplayer);
+    if (validslot(aktplayer) && (show == game || show <= 0)) saveplayer(aktplayer);
     savesettings(0);
     ccMinimiseWindow(WindowHandle);
     if (musicchannel != 0) pf::pausechannel(musicchannel);
@@ -254,7 +254,7 @@ void checkinto(std::vector<std::string>& fixes) {
     if (*v.value > 280) correct(v, 280, fixes);
   }
   Setting& akt = settings[3];
-  if (*akt.value != -1 && (*akt.value < 1 || *akt.value > 15)) correct(akt, -1, fixes);
+  if (*akt.value != -1 && !validslot(*akt.value)) correct(akt, -1, fixes);
   Setting& spr = settings[4];
   if (*spr.value != english && *spr.value != deutsch) correct(spr, english, fixes);
   Setting& cur = settings[5];
@@ -294,7 +294,7 @@ void makepath() {
   }
   // Temporary files of saves that were cut off; the files they were meant to replace are whole.
   std::vector<std::string> names = {"settings.txt", "besttimes.ppp"};
-  for (int n = 1; n <= 15; ++n) names.push_back("players" + std::to_string(n) + ".ppp");
+  for (int n = 1; n <= playerslots; ++n) names.push_back("players" + std::to_string(n) + ".ppp");
   int removed = 0;
   for (const std::string& n : names) removed += pf::removetemps(userpath, n);
   if (removed > 0)
@@ -406,5 +406,50 @@ void togglefullscreen() {
   // icon. Every image stays loaded across the switch.
   fullscreen = fullscreen == 1 ? 0 : 1;
   instgraphic();
+}
+
+void resetmainstate() {
+  programmname = {};
+  version = u"mj1";
+  close = 0;
+  frametimer = 0;
+  timetimer = 0;
+  fpstimer = 0;
+  virginizer = 0;
+  frame = 0;
+  fpsframes = 0;
+  fpsoldticks = 0;
+  fps = 0;
+  show = 0;
+  showalt = 0;
+  stage = 0;
+  level = 0;
+  pause = 0;
+  mo = 0;
+  moalt = 0;
+  mx = 0;
+  my = 0;
+  fireleft = 0;
+  fireright = 0;
+  leftdown = 0;
+  rightdown = 0;
+  leftdowncount = 0;
+  rightdowncount = 0;
+  enter = 0;
+  esc = 0;
+  space = 0;
+  f1 = 0;
+  f2 = 0;
+  f3 = 0;
+  f4 = 0;
+  mouseok = 0;
+  SuspendedEvent = 0;
+  userpath = {};
+  fullscreen = 0;
+  aktplayer = 0;
+  sprache = 0;
+  playercursor = 0;
+  settingslocked = 0;
+  WindowHandle = 0;
 }
 }  // namespace qm

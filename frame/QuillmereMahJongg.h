@@ -84,4 +84,7 @@ extern int32_t WindowHandle;  // the game window of the last display set-up
 
 void instgraphic();       // opens the display for the current fullscreen
 void togglefullscreen();  // switches to the other mode, pauses; does not save the setting
+
+// The state of QuillmereMahJongg.cpp back to what it is when the program starts (its images and sounds freed).
+void resetmainstate();
 }  // namespace qm

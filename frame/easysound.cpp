@@ -103,4 +103,15 @@ void sounds() {
   pf::channelvolume(musicchannel, h);
   if (pause == -1 && !pf::channelplaying(musicchannel)) pf::resumechannel(musicchannel);
 }
+
+void resetsoundstate() {
+  freesounds(sound, music);
+  soundpossible = 0;
+  pf::stopchannel(musicchannel);
+  musicchannel = 0;
+  musictitle = {};
+  soundlaut = 0;
+  musiklautsoll = 0;
+  musiklaut = 0;
+}
 }  // namespace qm

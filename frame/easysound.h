@@ -74,4 +74,7 @@ void playmusic(const std::string& t);                  // cues title "data/music
 void playmusic(const std::u16string& t);
 void stopmusic();
 void sounds();  // the music volume manager, every frame from frame 31 on
+
+// The state of easysound.cpp back to what it is when the program starts (its images and sounds freed).
+void resetsoundstate();
 }  // namespace qm

@@ -2,9 +2,14 @@
 // Small helpers shared by every subsystem: random numbers, text to integer, trimming, the
 // conversion between 8-bit file text and the game's 16-bit strings, and the system services of
 // the frame (single-instance guard, special folder, window icon, minimising).
+#include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <string>
+#include <type_traits>
 #include <vector>
+
+#include "platform/pf.h"
 
 namespace qm {
 // Inclusive random range; the generator is seeded from the millisecond clock at start-up.
@@ -32,6 +37,49 @@ std::string trimtext(const std::string& s);
 std::u16string fromlatin1(const std::string& s);
 std::string tolatin1(const std::u16string& s);
 std::u16string u16(const char* ascii);  // literal helper for ASCII texts
+
+// Sine and cosine of an angle in degrees, the unit every animation of the game counts in.
+inline double sindeg(double d) { return std::sin(d * std::numbers::pi / 180.0); }
+inline double cosdeg(double d) { return std::cos(d * std::numbers::pi / 180.0); }
+
+// For the resets of each file's state: arrays of any rank back to empty elements, and image and
+// sound handles freed (which sets them to 0).
+template <class T>
+void clearone(T& v) {
+  if constexpr (std::is_array_v<T>) {
+    for (auto& e : v) clearone(e);
+  } else {
+    v = T{};
+  }
+}
+template <class... T>
+void clearall(T&... v) {
+  (clearone(v), ...);
+}
+template <class T>
+void freeimageall(T& v) {
+  if constexpr (std::is_array_v<T>) {
+    for (auto& e : v) freeimageall(e);
+  } else {
+    pf::freeimage(v);
+  }
+}
+template <class... T>
+void freeimages(T&... v) {
+  (freeimageall(v), ...);
+}
+template <class T>
+void freesoundall(T& v) {
+  if constexpr (std::is_array_v<T>) {
+    for (auto& e : v) freesoundall(e);
+  } else {
+    pf::freesound(v);
+  }
+}
+template <class... T>
+void freesounds(T&... v) {
+  (freesoundall(v), ...);
+}
 
 // ---- system services ------------------------------------------------------------------------
 // Single-instance guard: when another copy holds `name`, the program ends at once, silently.

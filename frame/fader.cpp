@@ -1,3 +1,4 @@
+#include "frame/eigener_commoncode.h"
 #include "frame/fader.h"
 
 #include "frame/QuillmereMahJongg.h"
@@ -58,5 +59,13 @@ void fading() {
     fadecolor += fadestep;
   }
   pf::setcolour(fadecolor, fadecolor, fadecolor);
+}
+
+void resetfaderstate() {
+  fade = 0;
+  fadecolor = 0;
+  fadeshow = 0;
+  fadeparam1 = 0;
+  fadeparam2 = 0;
 }
 }  // namespace qm

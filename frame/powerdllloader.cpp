@@ -1,5 +1,7 @@
 #include "frame/powerdllloader.h"
 
+#include "frame/eigener_commoncode.h"
+
 namespace qm {
 std::string DllName = "power2.dll";
 pf::Lib DllHandle = 0;
@@ -31,5 +33,13 @@ void testpowerdll() {
     pf::print("Funktion InstallWndProc existiert");
   else
     pf::print("Funktion InstallWndProc konnte nicht aufgerufen werden");
+}
+
+void resetpowerstate() {
+  DllName = "power2.dll";
+  DllHandle = 0;
+  GetPowerChangeIdentifier = nullptr;
+  InstallWndProc = nullptr;
+  PowerState = 0;
 }
 }  // namespace qm

@@ -25,4 +25,7 @@ template <class F>
 int FunctionExists(F func) {
   return func != nullptr ? 1 : 0;
 }
+
+// The state of powerdllloader.cpp back to what it is when the program starts (its images and sounds freed).
+void resetpowerstate();
 }  // namespace qm

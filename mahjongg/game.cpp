@@ -54,9 +54,6 @@ int puglow[5] = {};
 int pusollschlafen[5] = {};
 
 namespace {
-bool validplayer() { return aktplayer >= 1 && aktplayer <= 15; }
-
-float sindeg(double d) { return float(std::sin(d * std::numbers::pi / 180.0)); }
 
 std::u16string num(int v) { return u16(std::to_string(v).c_str()); }
 
@@ -202,7 +199,7 @@ void winbooking() {
 
 // Power-up n was used: its gauge and its target are empty.
 void spend(int n) {
-  if (!validplayer()) return;
+  if (!validslot(aktplayer)) return;
   playerpusoll[aktplayer][n] = 0;
   playerpu[aktplayer][n] = 0;
 }
@@ -211,7 +208,7 @@ void spend(int n) {
 // The free tile in play under the pointer that power-up 1 or 3 would take, 0 none; the same
 // choice among overlapping tiles as picking makes.
 int putarget() {
-  int s = validplayer() ? mahjonggset[aktplayer] : 0;
+  int s = validslot(aktplayer) ? mahjonggset[aktplayer] : 0;
   if (s < 1 || s > 3) s = 1;
   bool open = ingame == 0 && nomorerun == 0 && shuffling == 0 && mjmoving == 0 && undoing == 0;
   int j = 0;
@@ -236,7 +233,7 @@ void pointerpowerup(int n, float al) {
   pf::setscale(1.0f, 1.0f);
   int j = putarget();
   if (j == 0) return;
-  int s = validplayer() ? mahjonggset[aktplayer] : 0;
+  int s = validslot(aktplayer) ? mahjonggset[aktplayer] : 0;
   if (s < 1 || s > 3) s = 1;
   pf::setblend(pf::blendlight);
   pf::setalpha(al * 0.3f);
@@ -259,7 +256,7 @@ void pointerpowerup(int n, float al) {
 float puframe(int n) {
   float al = pf::alpha();
   managepus(n);
-  if (!validplayer()) return al;
+  if (!validslot(aktplayer)) return al;
   int& g = playerpu[aktplayer][n];
   if (g >= 80 && g < 10000) g = 10000;
   if (g >= 10000) {
@@ -293,7 +290,7 @@ float puframe(int n) {
     }
     if (purun[n] > 0) {
       pf::setblend(pf::blendlight);
-      pf::setalpha(al * (0.5f + 0.5f * sindeg(gamerun * 10.0)));
+      pf::setalpha(al * (0.5f + 0.5f * float(sindeg(gamerun * 10.0))));
       pf::drawimage(ddpuholder[n], float(pux[n]), float(puy[n]));
       pf::setalpha(al);
       pf::setblend(pf::blendalpha);
@@ -330,7 +327,7 @@ void instgame() {
   showalt = show;
   losepressed = 0;
   const int p = aktplayer;
-  if (!validplayer()) {
+  if (!validslot(aktplayer)) {
     pf::print("instgame: no current player, back to the map");
     instadventuremap();
     return;
@@ -386,7 +383,7 @@ void instgame() {
 
 void showgame() {
   const int p = aktplayer;
-  if (!validplayer()) return;
+  if (!validslot(aktplayer)) return;
   stonesoundx = -1;
   mosssoundx = -1;
   if (ingame == 0 && qm::pause == -1) ++gamerun;
@@ -501,10 +498,10 @@ void incpoints(int x, int y, int p) {
 }
 
 void drawleveltexts() {
-  if (!validplayer()) return;
+  if (!validslot(aktplayer)) return;
   const int p = aktplayer;
   if (gaty[p] == 2 && playertime[p] < 10 && winrun == 0) {
-    pf::setalpha(0.5f + 0.5f * sindeg(frame * 30.0));
+    pf::setalpha(0.5f + 0.5f * float(sindeg(frame * 30.0)));
     pf::drawimage(ddtimewarn, 888, 24);
     pf::setalpha(1);
     if (frame % 40 == 0 && loserun == 0 && winrun == 0) PlayS(soundtimealarm, 512);
@@ -553,7 +550,7 @@ void playsign() {
 // ---- win and lose sequences ------------------------------------------------------------------
 
 void makewin() {
-  if (!validplayer()) return;
+  if (!validslot(aktplayer)) return;
   const int p = aktplayer;
   if (mahjongglevel() && winrun == 0 && loserun == 0 && remainanz <= 0) {
     winrun = 1;
@@ -605,7 +602,7 @@ void makewin() {
 }
 
 void makelose() {
-  if (!validplayer()) return;
+  if (!validslot(aktplayer)) return;
   const int p = aktplayer;
   if (loserun == 0 && winrun == 0 && gaty[p] == 2 && playertime[p] <= 0) loserun = 1;
   if (loserun <= 0) return;
@@ -633,7 +630,7 @@ void makelose() {
 }
 
 void losereset() {
-  if (!validplayer()) return;
+  if (!validslot(aktplayer)) return;
   const int p = aktplayer;
   playertime[p] = 0;
   adload[p] = 0;
@@ -650,7 +647,7 @@ void drawpu() {
     pux[n] = x[n];
     puy[n] = int(float(puy[n]) - float(puy[n] - 701) * 0.1f);
   }
-  if (cheatenabled == 1 && f2 == 1 && validplayer())
+  if (cheatenabled == 1 && f2 == 1 && validslot(aktplayer))
     for (int n = 1; n <= 4; ++n) playerpu[aktplayer][n] = 10000;
   purunning = 0;
   drawpu4();
@@ -660,7 +657,7 @@ void drawpu() {
 }
 
 void managepus(int n) {
-  if (!validplayer() || n < 1 || n > 4) return;
+  if (!validslot(aktplayer) || n < 1 || n > 4) return;
   int& g = playerpu[aktplayer][n];
   const int t = playerpusoll[aktplayer][n];
   if (g < 10000) {
@@ -671,7 +668,7 @@ void managepus(int n) {
   pf::drawimage(ddpuholderoff[n], float(pux[n]), float(puy[n]));
   if (g > 0) pf::drawimage(ddpuholder[n], float(pux[n]), float(puy[n]));
   if (g >= 10000) {
-    float a = al * 0.2f * sindeg(gamerun * 5.0);
+    float a = al * 0.2f * float(sindeg(gamerun * 5.0));
     if (a > 0) {
       pf::setalpha(a);
       pf::drawimage(ddpuholder[n], float(pux[n]), float(puy[n]));
@@ -712,4 +709,26 @@ void drawpu4() {
   }
 }
 
+void resetlevelstate() {
+  freeimages(ddgamebg1);
+  clearall(pux, puy, playerpu, purun, puenabled, puglow, pusollschlafen);
+  gamerun = 0;
+  showlevel = 0;
+  alevel = 0;
+  globalph = 0.0f;
+  wholeglow = 0;
+  maxitem = 0;
+  stonesoundx = -1;
+  mosssoundx = -1;
+  points = 0;
+  winrun = 0;
+  loserun = 0;
+  losepressed = 0;
+  timebonus = 0;
+  timebonusminuten = 0;
+  newbesttime = 0;
+  newbesttimepoints = 0;
+  purunning = 0;
+  wincounted = false;
+}
 }  // namespace qm

@@ -66,4 +66,6 @@ void drawpu2();
 void drawpu3();
 void drawpu4();
 
+// The state of game.cpp back to what it is when the program starts (its images and sounds freed).
+void resetlevelstate();
 }  // namespace qm

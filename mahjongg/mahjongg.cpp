@@ -72,18 +72,24 @@ int prefershuffle = 0;
 int shuffleoldpu[5] = {};
 
 namespace {
-constexpr int records = 244;
+constexpr int records = boardslots;
+// A saved board brings back the slots a dealt layout can fill (168 at most) and a margin.
+constexpr int resumedslots = 180;
 constexpr int layoutbytes = 4 + records * 16;
 
 // A slot of the board that holds a tile.
-bool present(int i) { return i >= 1 && i <= stoneanz && mjx[i] > -1; }
+bool present(int i) { return i >= 1 && i <= stoneanz && i <= boardslots && mjx[i] > -1; }
 bool pairslot(int i) { return i == mover1 || i == mover2 || i == altmover1 || i == altmover2; }
-bool inplay(int i) { return present(i) && !pairslot(i); }
+}  // namespace
+
+bool tileinplay(int i) { return present(i) && !pairslot(i); }
+
+namespace {
 
 // The tile set being drawn: the current player's, else the level's own, else set 1.
 int tileset() {
   int s = 0;
-  if (aktplayer >= 1 && aktplayer <= 15) s = mahjonggset[aktplayer];
+  if (validslot(aktplayer)) s = mahjonggset[aktplayer];
   if (s < 1 || s > 3) s = mjsetforboard(level);
   if (s < 1 || s > 3) s = 1;
   return s;
@@ -252,7 +258,7 @@ int rowkind(int how, int i) { return how == 0 ? mja[i] : mjshufflea[how][i]; }
 int candidates(int* slot) {
   int hanz = 0;
   for (int i = 1; i <= stoneanz; ++i)
-    if (inplay(i)) slot[++hanz] = i;
+    if (tileinplay(i)) slot[++hanz] = i;
   return hanz;
 }
 
@@ -266,7 +272,7 @@ void placepowerpair(int m, int k, const int* slot, int hanz) {
     return 0;
   };
   auto usable = [&](int r) {
-    if (!inplay(r)) return false;
+    if (!tileinplay(r)) return false;
     int c = mjshufflea[m][r];
     return c >= 1 && c < 25 && partnerof(r, c) > 0;
   };
@@ -314,7 +320,7 @@ bool resumeboard(int p) {
     return refuseboard("pair slots");
   auto ispair = [&](int i) { return i == m1 || i == m2 || i == a1 || i == a2; };
   int powerkinds[29] = {};
-  for (int i = 1; i <= 180; ++i) {
+  for (int i = 1; i <= resumedslots; ++i) {
     int x = playermjx[p][i], y = playermjy[p][i], a = playermja[p][i];
     if (x == -1 || x == -99) continue;
     if (x < -1) return refuseboard("slot " + std::to_string(i) + " at x " + std::to_string(x));
@@ -329,7 +335,7 @@ bool resumeboard(int p) {
   }
   for (int k = 25; k <= 28; ++k)
     if (powerkinds[k] % 2 != 0) return refuseboard("a single tile of kind " + std::to_string(k));
-  for (int i = 1; i <= 180; ++i) {
+  for (int i = 1; i <= resumedslots; ++i) {
     mja[i] = playermja[p][i];
     mjx[i] = playermjx[p][i];
     mjy[i] = playermjy[p][i];
@@ -376,7 +382,7 @@ bool resumeboard(int p) {
   altmover1 = a1;
   altmover2 = a2;
   for (int i = 1; i <= stoneanz; ++i)
-    if (inplay(i) && (mjx[i] != mjzx[i] || mjy[i] != mjzy[i])) mje[i] = 1;
+    if (tileinplay(i) && (mjx[i] != mjzx[i] || mjy[i] != mjzy[i])) mje[i] = 1;
   return true;
 }
 }  // namespace
@@ -551,7 +557,7 @@ void checkfree(int how) {
   }
   for (int c = 1; c <= 50; ++c) mjfreecolor[c] = 0;
   for (int i = 1; i <= stoneanz; ++i) {
-    if (inplay(i) && mjfree[i] == 1) {
+    if (tileinplay(i) && mjfree[i] == 1) {
       int c = rowkind(how, i);
       if (c >= 1 && c <= 50) ++mjfreecolor[c];
     }
@@ -590,7 +596,7 @@ int softmove(int x, int zx, float d, int maxdx) {
 
 namespace {
 void matchpair(int h) {
-  if (aktplayer >= 1 && aktplayer <= 15) ++playerskipfill[aktplayer];
+  if (validslot(aktplayer)) ++playerskipfill[aktplayer];
   int m = mjmark;
   int kind = mja[h];
   if (kind < 25) {
@@ -615,11 +621,10 @@ void matchpair(int h) {
     for (int k = 1; k <= 30; ++k) {
       double a = Rand(4, 8);
       double b = Rand(4, 8);
-      double rad = 12.0 * k * std::numbers::pi / 180.0;
-      insteff(float(mjx[t]), float(mjy[t]), 1006, float(a * std::cos(rad)), float(b * std::sin(rad)));
+      insteff(float(mjx[t]), float(mjy[t]), 1006, float(a * cosdeg(12.0 * k)), float(b * sindeg(12.0 * k)));
     }
   }
-  if (aktplayer >= 1 && aktplayer <= 15) playerpusoll[aktplayer][p] = 90;
+  if (validslot(aktplayer)) playerpusoll[aktplayer][p] = 90;
   static const int sparkcolour[5] = {0, 2, 4, 3, 1};
   for (int k = 1; k <= 30; ++k) {
     int rx = Rand(-40, 40);
@@ -641,7 +646,7 @@ void matchpair(int h) {
 void hoverandclick() {
   // A selected tile that a power-up or the dynamite took away is no longer selected.
   if (mjmark != 0 && !present(mjmark)) {
-    if (mjmark >= 1 && mjmark <= 244) mjff[mjmark] = 0;
+    if (mjmark >= 1 && mjmark <= boardslots) mjff[mjmark] = 0;
     mjmark = 0;
   }
   bool picking = swapmatch3run == 0 && gamerun > 150 && winrun == 0 && purun[1] == 0 && purun[3] == 0 &&
@@ -669,7 +674,7 @@ void hoverandclick() {
   if (mjmark > 0 && mjff[h] == 0 && fireleft == 1) {
     fireleft = 0;
     // Both tiles of a match must be in play and free.
-    if (mja[h] == mja[mjmark] && inplay(mjmark) && mjfree[mjmark] == 1) {
+    if (mja[h] == mja[mjmark] && tileinplay(mjmark) && mjfree[mjmark] == 1) {
       matchpair(h);
     } else {
       PlayS(3, mjx[h]);
@@ -729,8 +734,8 @@ void parkedpairfade() {
   if (verschwinder > 0 && mover1 > 0) {
     --verschwinder;
     if (verschwinder == 0) {
-      if (altmover1 >= 1 && altmover1 <= 244) mjx[altmover1] = -99;
-      if (altmover2 >= 1 && altmover2 <= 244) mjx[altmover2] = -99;
+      if (altmover1 >= 1 && altmover1 <= boardslots) mjx[altmover1] = -99;
+      if (altmover2 >= 1 && altmover2 <= boardslots) mjx[altmover2] = -99;
     }
   }
 }
@@ -763,7 +768,7 @@ void redealstep() {
   redealchosen = false;
   int row = (prefershuffle >= 1 && prefershuffle <= 9) ? prefershuffle : 5;
   for (int i = 1; i <= stoneanz; ++i) {
-    if (!inplay(i)) continue;
+    if (!tileinplay(i)) continue;
     if (shuffling == 1) {
       mjshuffle[i] = mjy[i] / 20 - 38;
     } else if (mjshuffle[i] < 9999) {
@@ -935,7 +940,7 @@ void mjsaveboard(int* kinds, int* xs, int* ys, int& m1, int& m2, int& am1, int& 
     int row = (prefershuffle >= 1 && prefershuffle <= 9) ? prefershuffle : 5;
     for (int i = 1; i <= stoneanz; ++i) {
       int k = mjshufflea[row][i];
-      if (inplay(i) && mjshuffle[i] < 8 && k >= 1 && k <= 28) kinds[i] = k;
+      if (tileinplay(i) && mjshuffle[i] < 8 && k >= 1 && k <= 28) kinds[i] = k;
     }
   }
   if (undoing > 0 && a1 && a2) {
@@ -996,7 +1001,7 @@ void preparelevelmahjongg() {
   redealchosen = false;
   nomorerun = 0;
 
-  const int p = (aktplayer >= 1 && aktplayer <= 15) ? aktplayer : 0;
+  const int p = (validslot(aktplayer)) ? aktplayer : 0;
   bool resumed = false;
   if (p && adload[p] == 1) {
     resumed = resumeboard(p);
@@ -1014,4 +1019,34 @@ void preparelevelmahjongg() {
   checkfree(0);
 }
 
+void resetboardstate() {
+  freeimages(ddmjstone, ddcorr, ddgameuimahjongg, ddgameuidownmahjongg, ddholderfront, ddholderfront2,
+           ddtimewarn);
+  clearall(mjsx, mjsy, mjse, mjsa, preview_mjx, preview_mjy, preview_mje, preview_mjsx, preview_mjsy,
+           preview_mjse, preview_mjsa, mjx, mjy, mje, mja, mjfree, mjversatz, mjzx, mjzy, mjze, mjfreecolor,
+           mjf, mjff, mjmove, mjshuffle, mjshufflea, shuffleoldpu);
+  mjlayoutok = 0;
+  stoneanz = 0;
+  remainanz = 0;
+  freeanz = 0;
+  freeonly = 0;
+  matchanz = 0;
+  nomorerun = 0;
+  mjmark = 0;
+  mjmoving = 0;
+  mover1 = 0;
+  mover2 = 0;
+  altmover1 = 0;
+  altmover2 = 0;
+  verschwinder = 8;
+  undoing = 0;
+  mjrest1x = 547;
+  mjrest1y = 691;
+  mjrest2x = 487;
+  mjrest2y = 691;
+  inruhe = 0;
+  shuffling = 0;
+  prefershuffle = 0;
+  redealchosen = false;
+}
 }  // namespace qm

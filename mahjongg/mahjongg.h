@@ -10,6 +10,9 @@
 
 namespace qm {
 
+// Whether board slot i holds a tile of the layout (1..stoneanz) that is not one of the pair slots.
+bool tileinplay(int i);
+
 // ---- tile sets, layouts and dealing ----------------------------------------------------------
 
 // Tile image of kind k = 0..28 in set s = 1..3 (kind 0 is the re-deal flash); handle top-left.
@@ -111,4 +114,6 @@ void preparelevelmahjongg();
 // live board is left as it is.
 void mjsaveboard(int* kinds, int* xs, int* ys, int& m1, int& m2, int& am1, int& am2);
 
+// The state of mahjongg.cpp back to what it is when the program starts (its images and sounds freed).
+void resetboardstate();
 }  // namespace qm

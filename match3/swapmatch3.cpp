@@ -87,9 +87,6 @@ constexpr int maxitems = 150;
 constexpr int bomb = 10;
 constexpr int blocker = 999;
 
-constexpr double degree = 3.14159265358979323846 / 180.0;
-float sindeg(double a) { return float(std::sin(a * degree)); }
-float cosdeg(double a) { return float(std::cos(a * degree)); }
 
 bool normalitem(int k) { return k >= 1 && k <= 5; }
 bool playitem(int k) { return k >= 1 && k <= 998; }  // a normal item or a bomb
@@ -126,7 +123,7 @@ void queuebomb(int slot) {
 }
 
 void countitem() {
-  if (aktplayer >= 1 && aktplayer <= 15) ++anzitems[aktplayer];
+  if (validslot(aktplayer)) ++anzitems[aktplayer];
 }
 
 // An item leaves the board: a refill drops in above its column (taking the lowest free slot
@@ -159,6 +156,7 @@ enum { nA = 1, nB = 2, nL = 4, nR = 8, nAL = 16, nAR = 32, nBL = 64, nBR = 128 }
 struct BorderRule {
   int absent, present;
 };
+// clang-format off
 const BorderRule borderrules[25] = {
     {0, 0},
     {nA | nAL | nAR, nL | nR},        {nB | nBL | nBR, nL | nR},        {nL | nAL | nBL, nA | nB},
@@ -170,6 +168,7 @@ const BorderRule borderrules[25] = {
     {nA | nR | nAL, nL | nBR},        {nA | nL | nAR, nR | nBL},        {nA | nR | nBR, nB | nAL},
     {nA | nL | nBL, nB | nAR},        {nB | nL | nAL, nA | nBR},        {nB | nR | nAR, nA | nBL},
 };
+// clang-format on
 
 int borderof(int c) {
   static const int off[8][3] = {{0, -48, nA},   {0, 48, nB},   {-48, 0, nL},  {48, 0, nR},
@@ -405,7 +404,7 @@ void drawcells(float al) {
     if (cellglow[c] > 0) {
       --cellglow[c];
       pf::setblend(pf::blendlight);
-      pf::setalpha(al * sindeg(cellglow[c] * 10.0));
+      pf::setalpha(al * float(sindeg(cellglow[c] * 10.0)));
       pf::drawimage(ddcellglow, float(cellx[c] - 1), float(celly[c]));
       pf::setalpha(al);
       pf::setblend(pf::blendalpha);
@@ -440,7 +439,7 @@ void drawitems(float al) {
       pf::drawimage(ddbombflare, px, py);
       pf::setrotation(0);
       double a = double(qm::frame) * 10.0 + double(i) * 80.0;
-      pf::setscale(1.0f + 0.02f * sindeg(a), 1.0f + 0.02f * cosdeg(a));
+      pf::setscale(1.0f + 0.02f * float(sindeg(a)), 1.0f + 0.02f * float(cosdeg(a)));
     }
     if (itemtipp[i] > 0) {
       ++itemtipp[i];
@@ -448,7 +447,7 @@ void drawitems(float al) {
     }
     if (itemalter[i] < 20) ++itemalter[i];
     pf::setalpha(float(itemalter[i]) * 0.05f * al);
-    pf::setrotation(10.0f * sindeg(itemtipp[i] * 10.0));
+    pf::setrotation(10.0f * float(sindeg(itemtipp[i] * 10.0)));
     if (itema[i] <= 16) pf::drawimage(dditem[itema[i]], px, py);
     pf::setalpha(al);
     pf::setrotation(0);
@@ -621,7 +620,7 @@ void drawgt3partner(float al) {
     float x = float(itemx[p] + lx), y = float(itemy[p] + ly);
     pf::drawimage(dditem[itema[p]], x, y);
     pf::setblend(pf::blendlight);
-    pf::setalpha(al * (0.4f + 0.2f * sindeg(double(qm::frame) * 10.0)));
+    pf::setalpha(al * (0.4f + 0.2f * float(sindeg(double(qm::frame) * 10.0))));
     pf::drawimage(dditem[itema[p]], x, y);
     pf::setblend(pf::blendalpha);
     pf::setalpha(al);
@@ -678,7 +677,7 @@ void mosscheck(int i) {
   int c = itemcell[i];
   if (c <= 0 || cellmoss[c] != 1) return;
   mosssoundx = itemx[i];
-  if (aktplayer >= 1 && aktplayer <= 15) ++anzmoss[aktplayer];
+  if (validslot(aktplayer)) ++anzmoss[aktplayer];
   mossburst(float(itemx[i]), float(itemy[i]));
   cellmoss[c] = 0;
 }
@@ -825,5 +824,34 @@ void playmatch3(float al) {
   if (mosscount <= 0 && swapmatch3win == 0 && pause == -1) swapmatch3win = 1;
   pf::setalpha(al);
   textout(fromlatin1(std::to_string(mosscount)), 100, 200, 3, 7);
+}
+
+void resetmatch3state() {
+  freeimages(ddcellborder, ddniner, ddhelptileexpl, ddcell, ddmoss, ddcellmask, ddcellmark, ddcellglow,
+           dditem, ddcellarrow);
+  clearall(cella, cellx, celly, cellmoss, cellbord, cellglow, cellfumm, cellri, itema, itemx, itemy, itemf,
+           itemfalldynamic, itembef, itemrumble, itemtipp, itemalter, itembombspreng, itemcell, hla,
+           fummpipe);
+  mosscount = 0;
+  fummcount = 0;
+  abwahl = 0;
+  gt3partner1 = 0;
+  gt3partner2 = 0;
+  gt3swap = 0;
+  gt3swapdir = 0;
+  gt3swaplx1 = 0;
+  gt3swaply1 = 0;
+  gt3swaplx2 = 0;
+  gt3swaply2 = 0;
+  gt3partner1fumm = 0;
+  gt3partner2fumm = 0;
+  nixdo = 0;
+  zugpointer = 0;
+  zugpointer2 = 0;
+  geholfen = 0;
+  swapping = 0;
+  swapmatch3run = 0;
+  swapmatch3win = 0;
+  playergametype = 0;
 }
 }  // namespace qm

@@ -103,4 +103,7 @@ extern int playergametype;  // 3 swap mode, 2 group-pick mode
 void initswapmatch3();
 void showswapmatch3();
 void playmatch3(float al);
+
+// The state of swapmatch3.cpp back to what it is when the program starts (its images and sounds freed).
+void resetmatch3state();
 }  // namespace qm

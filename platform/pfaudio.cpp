@@ -135,7 +135,10 @@ void record(int op, Channel c, const Voice& v) {
   events.push_back({test::pollcount(), op, s ? s->file : std::string(), v.volume, v.pan, c});
 }
 
-// The attenuation law of the original sound layer: 100 x (1 - v^0.1) decibels.
+// The game's volumes 0..1 become an attenuation of 100 x (1 - v^0.1) decibels: full volume is
+// unchanged, half volume plays at about 0.46 of the amplitude, a tenth at about 0.09. The curve
+// stays close to linear amplitude over the range the sliders and the music fades use, so the
+// settings and every fade sound as they were tuned, and a volume of 0 is silence.
 int mixvolume(float v) {
   if (!(v > 0)) return 0;
   double gain = std::pow(10.0, -(100.0 * (1.0 - std::pow(double(v), 0.1))) / 20.0);
@@ -632,6 +635,11 @@ void channelpan(Channel c, float p) {
 }
 
 namespace test {
+void stopchannels() {
+  for (int i = 0; i < voices; ++i)
+    if (voice[i].state != vfree) stopvoice(i, 0, false);
+}
+
 int64_t channelmixed(Channel c) {
   Voice* v = channel(c);
   return v && v->stream ? detail::streamplayed(v->stream) : -1;

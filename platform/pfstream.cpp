@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
 
 #include "platform/pfinternal.h"
 
@@ -184,34 +185,22 @@ void SDLCALL mixstreams(void*, Uint8* out, int len) {
 // setting the hook takes the mixer's lock, which every mixing pass holds.
 void barrier() { Mix_HookMusic(mixstreams, nullptr); }
 
-Stream* openstream(std::shared_ptr<const std::string> bytes, bool loop) {
-  auto* s = new Stream;
+std::unique_ptr<Stream> openstream(std::shared_ptr<const std::string> bytes, bool loop) {
+  auto s = std::make_unique<Stream>();
   s->reader.data = std::move(bytes);
   s->loop = loop;
   if (parsewav(*s->reader.data, s->wav)) {
     s->convert = SDL_NewAudioStream(AUDIO_S16LSB, Uint8(s->wav.channels), s->wav.hz, AUDIO_S16SYS, 2, rate);
-    if (!s->convert) {
-      delete s;
-      return nullptr;
-    }
+    if (!s->convert) return nullptr;
     return s;
   }
   ov_callbacks cb{readmem, seekmem, nullptr, tellmem};
-  if (ov_open_callbacks(&s->reader, &s->vf, nullptr, 0, cb) != 0) {
-    delete s;
-    return nullptr;
-  }
+  if (ov_open_callbacks(&s->reader, &s->vf, nullptr, 0, cb) != 0) return nullptr;
   s->open = true;
   vorbis_info* vi = ov_info(&s->vf, -1);
-  if (!vi || vi->channels < 1 || vi->channels > 8 || vi->rate < 1000 || vi->rate > 384000 || ov_streams(&s->vf) != 1) {
-    delete s;
-    return nullptr;
-  }
+  if (!vi || vi->channels < 1 || vi->channels > 8 || vi->rate < 1000 || vi->rate > 384000 || ov_streams(&s->vf) != 1) return nullptr;
   s->convert = SDL_NewAudioStream(AUDIO_S16LSB, Uint8(vi->channels), int(vi->rate), AUDIO_S16SYS, 2, rate);
-  if (!s->convert) {
-    delete s;
-    return nullptr;
-  }
+  if (!s->convert) return nullptr;
   return s;
 }
 }  // namespace
@@ -240,10 +229,11 @@ int streamstart(std::shared_ptr<const std::string> bytes, bool loop, float left,
   for (int i = 0; i < maxstreams && slot < 0; ++i)
     if (!streams[i].load()) slot = i;
   if (slot < 0) return 0;
-  Stream* s = openstream(std::move(bytes), loop);
+  std::unique_ptr<Stream> s = openstream(std::move(bytes), loop);
   if (!s) return 0;
   s->left = left, s->right = right;
-  streams[slot].store(s, std::memory_order_release);
+  // From here the slot owns it; streamstop takes it back once the mixer is done with it.
+  streams[slot].store(s.release(), std::memory_order_release);
   return slot + 1;
 }
 
@@ -271,10 +261,9 @@ int64_t streamplayed(int id) {
 
 void streamstop(int id) {
   if (id < 1 || id > maxstreams) return;
-  Stream* s = streams[id - 1].exchange(nullptr);
+  std::unique_ptr<Stream> s(streams[id - 1].exchange(nullptr));
   if (!s) return;
-  barrier();
-  delete s;
+  barrier();  // the mixer lets go of it before it is freed
 }
 
 void streamstopall() {
@@ -282,12 +271,11 @@ void streamstopall() {
 }
 
 bool streamdecode(std::shared_ptr<const std::string> bytes, bool loop, int frames, std::vector<int16_t>& out) {
-  Stream* s = openstream(std::move(bytes), loop);
+  std::unique_ptr<Stream> s = openstream(std::move(bytes), loop);
   if (!s) return false;
   out.assign(size_t(frames) * 2, 0);
   int got = s->pull(out.data(), frames, false);
   out.resize(size_t(got) * 2);
-  delete s;
   return true;
 }
 }  // namespace pf::detail

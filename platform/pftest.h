@@ -65,6 +65,7 @@ size_t imagememory(Image img);                    // bytes its picture takes
 void setpartialredraws(bool on);
 int partialredrawsdone();                         // presents that drew only parts anew
 int livechannels();                               // channels not yet ended or stopped
+void stopchannels();                              // every channel stopped, as at a start
 // The same input as system events, through the system's event queue and the next pollinput().
 void sendkey(int vk, bool down);                  // 8, 9, 13, 27, 32, 112..115 as keyboard keys
 void sendtext(const std::string& utf8);           // text input

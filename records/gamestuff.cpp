@@ -165,7 +165,7 @@ void inctime() {
   int h = pf::timerticks(timetimer);
   if (h <= oldticks) return;
   oldticks = h;
-  if (aktplayer < 1 || aktplayer > playerslots) return;
+  if (!validslot(aktplayer)) return;
   if (gaty[aktplayer] == 1 && winrun == 0) playertime[aktplayer] += 1;
   if (gaty[aktplayer] == 2 && loserun == 0) playertime[aktplayer] -= 1;
 }
@@ -174,7 +174,7 @@ void inctime() {
 
 void loadbesttimes(int how) {
   besttimeslocked = 0;
-  if (how == 9999 || savingoff == 1) {
+  if (how == def || savingoff == 1) {
     emptybesttimes();
     savebesttimes();
     return;
@@ -309,5 +309,19 @@ void champions() {
     loserun = 0;
     ingamedir = 2;
   }
+}
+
+void resetgamestuffstate() {
+  freeimages(ddleinwand, ddminipopup, ddplaysign, ddpuholder, ddpuholderoff, ddpuholderglow);
+  clearall(tt_text, stagecount, stagefinish, leveltype, levelzeiger, actiontime, besttime, besttimename,
+           champ, champl, champp);
+  maxlevels = 0;
+  zm3 = 1;
+  zmj = 1;
+  zsu = 1;
+  zsp = 1;
+  ksp = 1;
+  oldticks = 0;
+  besttimeslocked = 0;
 }
 }  // namespace qm

@@ -49,7 +49,7 @@ extern int besttime[201];
 extern std::u16string besttimename[201];
 // 1 when "besttimes.ppp" exists but could not be read at start: it is then never written over.
 extern int besttimeslocked;
-void loadbesttimes(int how);  // 9999: first run, write the empty table
+void loadbesttimes(int how);  // def: first run, write the empty table
 void savebesttimes();
 
 // Champions list (pop-up 111): rows 1..10 rebuilt from the profiles every frame.
@@ -64,4 +64,7 @@ void champions();
 std::string readupto(pf::File f, int limit);
 int32_t getint(const std::string& b, size_t at);
 void putint(std::string& b, int32_t v);
+
+// The state of gamestuff.cpp back to what it is when the program starts (its images and sounds freed).
+void resetgamestuffstate();
 }  // namespace qm

@@ -70,6 +70,9 @@ int first = 0;
 int eingabe = 0;
 int nameerror = 0;
 
+bool validslot(int i) { return i >= 1 && i <= playerslots; }
+bool playerchosen() { return validslot(aktplayer) && !player[aktplayer].empty(); }
+
 namespace {
 constexpr int keep = INT_MIN;  // the reset leaves the field as it is
 constexpr int trophies = 30;
@@ -123,7 +126,6 @@ const Field fields[32] = {
     {playerskipfill, "playerskipfill", 2, 2, INT_MIN, INT_MAX},
 };
 
-bool validslot(int i) { return i >= 1 && i <= playerslots; }
 
 std::string profilefile(int i) { return userpath + "players" + std::to_string(i) + ".ppp"; }
 
@@ -303,7 +305,7 @@ bool slotfree(int i) {
 
 void loadplayers(int how) {
   for (int n = 1; n <= playerslots; ++n) playerlocked[n] = 0;
-  if (how == 9999) {
+  if (how == def) {
     for (int n = 1; n <= playerslots; ++n) {
       deleteplayer(n);
       saveplayer(n);
@@ -311,7 +313,7 @@ void loadplayers(int how) {
   }
   for (int n = 1; n <= playerslots; ++n) readprofile(n);
   // The current slot from the settings must name a profile.
-  if (aktplayer != -1 && (!validslot(aktplayer) || player[aktplayer].empty())) {
+  if (aktplayer != -1 && !playerchosen()) {
     pf::print("loadplayers: the current player " + std::to_string(aktplayer) + " has no profile");
     aktplayer = -1;
   }
@@ -322,11 +324,11 @@ void saveplayer(int i) {
     pf::print("saveplayer: no profile slot " + std::to_string(i));
     return;
   }
-  if (show == 12 && winrun == 0 && loserun == 0 && aktplayer == i && adventure == 1) {
+  if (show == game && winrun == 0 && loserun == 0 && aktplayer == i && adventure == 1) {
     adload[i] = 1;
     adloadpoints[i] = points;
   }
-  if (show == 12 && level >= 1 && level <= 200 && leveltype[level] == mahjongg && winrun == 0 &&
+  if (show == game && level >= 1 && level <= 200 && leveltype[level] == mahjongg && winrun == 0 &&
       loserun == 0) {
     // Stored as if the running flight, undo or re-deal had finished.
     mjsaveboard(playermja[i], playermjx[i], playermjy[i], playermover1[i], playermover2[i], playeraltmover1[i],
@@ -534,5 +536,21 @@ void delplayer() {
     }
     savesettings(0);
   }
+}
+
+void resetplayerstate() {
+  clearall(player, sudokuset, mahjonggset, match3set, playersutip, playersufail, adlevel, miniload,
+           sigametype, adload, playertrials, playertrialsad, playerid, playertimesoll, playertime,
+           playerhelp, playerpoints, playernextlevel, playerset, gaty, playerendlessrun, playersinglepoints,
+           adloadpoints, siloadpoints, adscroll, playerrealoffsety, playerfinished, anzitems, anzmoss,
+           anzkaefer, tessaset, playermoneyaktlevel, playerskipfill, playertrophyrun, playermja, playermjx,
+           playermjy, playermover1, playermover2, playeraltmover1, playeraltmover2, playerpusoll,
+           playerlocked, entry);
+  adventure = 0;
+  oldplayer = 0;
+  first = 0;
+  eingabe = 0;
+  nameerror = 0;
+  newplayerframe = INT_MIN;
 }
 }  // namespace qm

@@ -8,6 +8,12 @@ namespace qm {
 constexpr int playerslots = 15;  // profile slots 1..15
 constexpr int boardslots = 244;  // saved board slots 1..244
 
+// Whether i is a profile slot, 1..15: the guard of every per-player array.
+bool validslot(int i);
+// Whether the game has a current player: aktplayer names a profile slot that holds a name. A
+// player still being created has a slot but no name yet, and is not chosen.
+bool playerchosen();
+
 // A slot is empty when its name is "".
 extern std::u16string player[17];
 
@@ -69,7 +75,7 @@ extern int nameerror;
 // over and the slot is never given to a new player.
 extern int playerlocked[17];
 
-void loadplayers(int how);  // 9999: first run, write fifteen empty profiles first
+void loadplayers(int how);  // def: first run, write fifteen empty profiles first
 // Whether a new player may take slot i: it has no name, and neither progress nor an unread file
 // that a new profile would write over.
 bool slotfree(int i);
@@ -82,4 +88,7 @@ void manager();    // pop-up 103
 void newplayer();  // pop-up 105
 int playerok();
 void delplayer();  // pop-up 106
+
+// The state of playerstuff.cpp back to what it is when the program starts (its images and sounds freed).
+void resetplayerstate();
 }  // namespace qm

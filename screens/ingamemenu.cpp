@@ -4,6 +4,7 @@
 
 #include "frame/QuillmereMahJongg.h"
 #include "frame/easysound.h"
+#include "frame/eigener_commoncode.h"
 #include "frame/fader.h"
 #include "mahjongg/game.h"
 #include "records/gamestuff.h"
@@ -15,13 +16,18 @@
 #include "text/fonter.h"
 
 namespace qm {
-int layer = 0;
 int ingame = 0;
 int ingamedir = 0;
 int ingameshow = 0;
 int soundbuttonhold = 0;
 int musikbuttonhold = 0;
 int page = 0;
+
+bool popupshowssliders() {
+  // 5 is a pop-up number without a screen; it keeps its place in the list.
+  return ingameshow != 5 && ingameshow != popcredits && ingameshow != pophelp && ingameshow != popmap &&
+         ingameshow != popstoneset;
+}
 
 namespace {
 constexpr int popupfps = 28;  // below this the pop-ups open and close without a fade
@@ -33,7 +39,7 @@ int newplayerslot = -1;  // the slot the new-player pop-up was opened for
 // current and reaches the settings file.
 void dropnewplayer(int w) {
   if (ingameshow != popnewplayer || w == popnewplayer || ingame == 0 || ingamedir != 1) return;
-  if (aktplayer < 1 || aktplayer > 15 || aktplayer != newplayerslot) return;
+  if (!validslot(aktplayer) || aktplayer != newplayerslot) return;
   player[aktplayer] = u"";
   eingabe = 0;
   if (first == 1) {
@@ -41,7 +47,7 @@ void dropnewplayer(int w) {
     oldplayer = -1;
     first = 0;
   } else {
-    aktplayer = oldplayer >= 1 && oldplayer <= 15 && !player[oldplayer].empty() ? oldplayer : -1;
+    aktplayer = validslot(oldplayer) && !player[oldplayer].empty() ? oldplayer : -1;
   }
 }
 
@@ -64,7 +70,7 @@ void pop(int w) {
   dropnewplayer(w);
   if (w == popmanager) managerentries();
   if (w == popquit) {
-    if (show > 0 && aktplayer > -1) saveplayer(aktplayer);
+    if (show > 0 && validslot(aktplayer)) saveplayer(aktplayer);
     savesettings(0);
   }
   soundbuttonhold = 0;
@@ -116,7 +122,7 @@ void showquit() {
   textout(tt_text[3], 512, 354, 3, 7);
   if (butt3(422, 544, 3, layer2, tt_text[4]) == 3) ingamedir = 2;
   if (butt3(602, 544, 3, layer2, tt_text[5]) == 3) {
-    if (aktplayer > -1) saveplayer(aktplayer);
+    if (validslot(aktplayer)) saveplayer(aktplayer);
     stopmusic();
     fadeout(exxx, 0, 0);
   }
@@ -131,7 +137,7 @@ void resumegame() {
   if (butt3(422, 544, 3, layer2, tt_text[13]) == 3) {
     adventure = 1;
     deleteplayerfornewadventure(aktplayer);
-    if (aktplayer >= 1 && aktplayer <= 15) {
+    if (validslot(aktplayer)) {
       gaty[aktplayer] = 2;
       adlevel[aktplayer] = 0;
     }
@@ -140,7 +146,7 @@ void resumegame() {
   }
   if (butt3(602, 544, 3, layer2, tt_text[12]) == 3) {
     adventure = 1;
-    if (aktplayer >= 1 && aktplayer <= 15) level = adlevel[aktplayer];
+    if (validslot(aktplayer)) level = adlevel[aktplayer];
     fadeout(adventuremap, 0, 0);
   }
   if (butt3(512, 484, 3, layer2, tt_text[4]) == 3) ingamedir = 2;
@@ -229,4 +235,13 @@ void ingameoptions() {
   }
 }
 
+void resetpopupstate() {
+  ingame = 0;
+  ingamedir = 0;
+  ingameshow = 0;
+  soundbuttonhold = 0;
+  musikbuttonhold = 0;
+  page = 0;
+  newplayerslot = -1;
+}
 }  // namespace qm

@@ -2,6 +2,7 @@
 // The modal pop-up layer: one pop-up at a time, faded in and out behind a dimmer over the menu,
 // the map, a story page or a level, and the pop-ups of the screens: quit, resume, pause menu,
 // credits and options (the help pop-ups are in instructions.h).
+#include "text/buttons.h"  // the input layer the pop-ups switch
 
 namespace qm {
 // Pop-up numbers, opened with pop(w). Some numbers have no screen and are never opened.
@@ -32,12 +33,6 @@ inline constexpr int popskipfull = 553;
 inline constexpr int popstoneset = 554;
 inline constexpr int popswapmatch3help = 555;
 
-// Input layer: the host screens set `layer` to layer2 while a pop-up shows and to layer1 otherwise;
-// a widget reacts only on its own layer.
-inline constexpr int layer1 = 1;
-inline constexpr int layer2 = 2;
-extern int layer;
-
 extern int ingame;            // fade step 0..16; 0 no pop-up, 16 fully open
 extern int ingamedir;         // 1 opening, 2 closing
 extern int ingameshow;        // number of the open pop-up, 0 none
@@ -56,4 +51,7 @@ void credits();
 
 // Options pop-up.
 void ingameoptions();
+
+// The state of ingamemenu.cpp back to what it is when the program starts (its images and sounds freed).
+void resetpopupstate();
 }  // namespace qm

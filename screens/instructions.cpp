@@ -20,7 +20,7 @@ namespace {
 // The tile set the pictures are drawn from: the current player's, kept to the three sets that
 // exist whatever a damaged profile holds.
 int pictureset() {
-  if (aktplayer < 1 || aktplayer > playerslots) return 1;
+  if (!validslot(aktplayer)) return 1;
   int s = mahjonggset[aktplayer];
   return s < 1 || s > 3 ? 1 : s;
 }

@@ -237,4 +237,16 @@ void deleteloadstuff_dynamic() {
   pf::freeimage(ddloadfill);
   pf::freeimage(ddloadglow);
 }
+
+void resetloadingstate() {
+  freeimages(introimage, ddcursor, ddloadbg1, ddloadbar, ddloadmadam, ddloadfill, ddloadglow, ddlogoglow);
+  clearall(logopath, introframes, introskip);
+  intropages = 0;
+  intropage = 0;
+  introrun = 0;
+  cheatenabled = 0;
+  loadrun = 0;
+  loadbary = 1068;
+  loadmadamx = 824.0f;
+}
 }  // namespace qm

@@ -40,4 +40,7 @@ void loadload();
 void instload();
 void showload();
 void deleteloadstuff_dynamic();
+
+// The state of loading.cpp back to what it is when the program starts (its images and sounds freed).
+void resetloadingstate();
 }  // namespace qm

@@ -40,7 +40,7 @@ namespace {
 
 // The current player's slot, or the unused slot 0 when no valid player is chosen, so that a
 // damaged setting never indexes outside the profile arrays.
-int me() { return aktplayer >= 1 && aktplayer <= playerslots ? aktplayer : 0; }
+int me() { return validslot(aktplayer) ? aktplayer : 0; }
 
 // The furthest level as the screens show it: a damaged profile still reads as a level 1..61.
 int nextlevel() {
@@ -66,7 +66,7 @@ void drawstagesigns() {
     if (!locked && !done && p < 61 && maprun > 30) {
       // Starts from almost nothing on frame 31 and pulses every 90 frames.
       pf::setblend(pf::blendlight);
-      pf::setalpha(float(0.5 - 0.5 * std::cos((maprun * 4 - 120) * 3.14159265358979323846 / 180.0)));
+      pf::setalpha(float(0.5 - 0.5 * cosdeg(maprun * 4 - 120)));
       pf::drawimage(ddmapblend, float(mapx[i]), float(mapy[i] - 8));
       pf::setblend(pf::blendalpha);
       pf::setalpha(1);
@@ -163,7 +163,7 @@ void showadventuremap() {
 }
 
 int whatstage() {
-  if (aktplayer < 1 || aktplayer > playerslots) return 1;
+  if (!validslot(aktplayer)) return 1;
   int r = 1;
   for (int i = 1; i <= 12; ++i)
     if (adlevel[aktplayer] > stagefinish[i]) r = i + 1;
@@ -242,5 +242,13 @@ void showmapstage() {
   pf::setscale(1, 1);
   pf::setalpha(a0);
   if (butt3(512, 644, 3, layer2, tt_text[4]) == 3) ingamedir = 2;
+}
+
+void resetmapstate() {
+  freeimages(ddmapframe, ddmapfull, ddmapblend, ddmappopup2, ddstagemap, ddmjsymbol, ddstagesign);
+  clearall(leveltouch);
+  maprun = 0;
+  mapsigny = 0.0f;
+  seite = 0;
 }
 }  // namespace qm

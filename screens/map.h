@@ -29,4 +29,7 @@ void deletemapstuff_dynamic();
 
 // Stage pop-up, drawn by the pop-up layer.
 void showmapstage();
+
+// The state of map.cpp back to what it is when the program starts (its images and sounds freed).
+void resetmapstate();
 }  // namespace qm

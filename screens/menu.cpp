@@ -2,6 +2,7 @@
 
 #include "frame/QuillmereMahJongg.h"
 #include "frame/easysound.h"
+#include "frame/eigener_commoncode.h"
 #include "frame/fader.h"
 #include "mahjongg/game.h"
 #include "records/gamestuff.h"
@@ -54,13 +55,13 @@ void startfirstplayer() {
 
 void playbutton() {
   PlayS(soundbutton1, 400);
-  if (aktplayer > -1 && adlevel[aktplayer] == 0) {
+  if (validslot(aktplayer) && adlevel[aktplayer] == 0) {
     adventure = 1;
     gaty[aktplayer] = 2;
     adlevel[aktplayer] = 0;
     level = 0;
     fadeout(game, 0, 0);
-  } else if (aktplayer > -1) {
+  } else if (validslot(aktplayer)) {
     // Any progress counts as a begun adventure, so a damaged level number still gets the
     // question instead of a dead button.
     pop(popresume);
@@ -122,7 +123,7 @@ void instmenu() {
 
 void drawelcome(int x, int y) {
   // A player being created has no name yet and is greeted like no player at all.
-  bool named = aktplayer >= 1 && aktplayer <= 15 && !player[aktplayer].empty();
+  bool named = playerchosen();
   textout(tt_text[7] + u" " + (named ? player[aktplayer] : tt_text[8]), x, float(y), 3, 7);
 }
 
@@ -155,5 +156,11 @@ void openmanager() {
   } else {
     pop(popmanager);
   }
+}
+
+void resetmenustate() {
+  freeimages(ddtextfield2, ddhelpmjlines, ddpopupingame, ddblack, ddbar, ddpopupmedium, ddoptionstrack,
+           ddcreateplayer, ddcheckbox, ddhook, ddcoll, ddtitelbg1, ddscores, ddplayermenu);
+  menurun = 0;
 }
 }  // namespace qm

@@ -32,4 +32,7 @@ void instmenu();
 void showmenu();
 void drawelcome(int x, int y);
 void openmanager();
+
+// The state of menu.cpp back to what it is when the program starts (its images and sounds freed).
+void resetmenustate();
 }  // namespace qm

@@ -4,6 +4,7 @@
 
 #include "frame/QuillmereMahJongg.h"
 #include "frame/easysound.h"
+#include "frame/eigener_commoncode.h"
 #include "frame/fader.h"
 #include "records/gamestuff.h"
 #include "records/playerstuff.h"
@@ -51,7 +52,7 @@ void showstory() {
   if (storyrun == 500 && fade == in) {
     storyrun = 0;
     if (storynumber == 1) {
-      const bool me = aktplayer >= 1 && aktplayer <= playerslots;
+      const bool me = validslot(aktplayer);
       if (storypage == 4 && me && adlevel[aktplayer] == 0) {
         adventure = 1;
         adlevel[aktplayer] = 1;
@@ -70,5 +71,12 @@ void showstory() {
 
 void deletestorystuff_dynamic() {
   for (int n = 1; n <= 4; ++n) pf::freeimage(ddstorypic[n]);
+}
+
+void resetstorystate() {
+  freeimages(ddstorypic);
+  storynumber = 0;
+  storypage = 0;
+  storyrun = 0;
 }
 }  // namespace qm

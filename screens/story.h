@@ -11,4 +11,7 @@ extern pf::Image ddstorypic[5];  // pages 1..4, top-left handle
 void inststory(int a);
 void showstory();
 void deletestorystuff_dynamic();
+
+// The state of story.cpp back to what it is when the program starts (its images and sounds freed).
+void resetstorystate();
 }  // namespace qm

@@ -2,11 +2,12 @@
 
 #include "frame/QuillmereMahJongg.h"
 #include "frame/easysound.h"
+#include "frame/eigener_commoncode.h"
 #include "frame/fader.h"
-#include "screens/ingamemenu.h"
 #include "text/fonter.h"
 
 namespace qm {
+int layer = 0;
 
 pf::Image ddbutt3[11] = {};
 pf::Image ddbutt[50] = {};
@@ -72,9 +73,7 @@ int butt(int x, int y, int a, int l) {
             PlayS(soundbutton1, x);
         }
         // Pop-ups that show no sliders leave the knob un-held.
-        bool sliderpopup = ingameshow != 5 && ingameshow != 101 && ingameshow != 102 && ingameshow != 108 &&
-                           ingameshow != 554;
-        if (sliderpopup && leftdown == 1 && a == bnmove2) result = 4;
+        if (popupshowssliders() && leftdown == 1 && a == bnmove2) result = 4;
     }
     if (layer == l) {
         pf::setcolour(hc, hc, hc);
@@ -95,4 +94,8 @@ int butt(int x, int y, int a, int l) {
     return result;
 }
 
+void resetbuttonsstate() {
+  freeimages(ddbutt3, ddbutt, ddcoll3);
+  layer = 0;
+}
 }  // namespace qm

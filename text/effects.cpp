@@ -10,6 +10,7 @@
 #include "mahjongg/mahjongg.h"
 #include "match3/swapmatch3.h"
 #include "records/gamestuff.h"
+#include "records/playerstuff.h"
 
 namespace qm {
 
@@ -30,10 +31,6 @@ pf::Image dddynamite = 0;
 namespace {
 
 constexpr int dynamite = 13105;
-constexpr int boardslots = 244;  // the board arrays hold slots 1..244
-
-double sindeg(double d) { return std::sin(d * M_PI / 180.0); }
-double cosdeg(double d) { return std::cos(d * M_PI / 180.0); }
 
 float jitter() { return float(Rand(-10, 10) * 0.05); }
 
@@ -57,11 +54,6 @@ void cutoff(int i) {
 void stepbonus(int i, int step) {
     efr[i] += step;
     if (Rand(1, 10) < 4) efr[i] += step;
-}
-
-bool inplay(int k) {
-    return k >= 1 && k <= boardslots && mjx[k] > -1 && k != mover1 && k != mover2 && k != altmover1 &&
-           k != altmover2;
 }
 
 void takefromboard(int k) {
@@ -253,12 +245,11 @@ void draweff() {
 }
 
 bool removetilewithpartner(int j) {
-    if (!inplay(j)) return false;
+    if (!tileinplay(j)) return false;
     incpoints(mjx[j], mjy[j], 30);
     int partner = 0;
-    int last = stoneanz < boardslots ? stoneanz : boardslots;
-    for (int k = last; k >= 1 && partner == 0; k--) {
-        if (k != j && mja[k] == mja[j] && inplay(k)) partner = k;
+    for (int k = stoneanz; k >= 1 && partner == 0; k--) {
+        if (k != j && tileinplay(k) && mja[k] == mja[j]) partner = k;
     }
     if (partner != 0) {
         incpoints(mjx[partner], mjy[partner], 30);
@@ -345,4 +336,8 @@ void holderpop(int n) {
     insteff(float(pux[n]), float(puy[n]), 22000 + n, 0, 0);
 }
 
+void reseteffectsstate() {
+  freeimages(ddgl, ddglo, dddirt, ddbombflare, ddglowstar, dddynamite);
+  clearall(efa, efx, efy, eflx, efly, efr, efftarget);
+}
 }  // namespace qm

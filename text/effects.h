@@ -46,4 +46,6 @@ void holderpop(int n);                         // power-up n used
 // recounts the free tiles. Returns false without touching the board when j is not in play.
 bool removetilewithpartner(int j);
 
+// The state of effects.cpp back to what it is when the program starts (its images and sounds freed).
+void reseteffectsstate();
 }  // namespace qm

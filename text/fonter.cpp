@@ -1,5 +1,6 @@
 #include "text/fonter.h"
 
+#include "frame/eigener_commoncode.h"
 #include "text/glyphtables.h"
 
 namespace qm {
@@ -158,4 +159,10 @@ int textout(const std::u16string& s, int x, float y, int align, int size) {
     return 0;
 }
 
+void resetfontstate() {
+  freeimages(ddfont, ddnumbers);
+  clearall(l, w, letterzeiger, letterw2, buch, buchx, buchy, buchf, buchz);
+  maxunibuch = 0;
+  bb = 0;
+}
 }  // namespace qm

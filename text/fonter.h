@@ -50,4 +50,6 @@ void outss();
 void buchtod(int i);
 void schriftentod();
 
+// The state of fonter.cpp back to what it is when the program starts (its images and sounds freed).
+void resetfontstate();
 }  // namespace qm

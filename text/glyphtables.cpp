@@ -3,6 +3,7 @@
 namespace qm {
 
 // Table A: normal, highlight and body-text fonts. Rows follow the strip's cell order.
+// clang-format off
 const int glyphtablea_code[glyphtableacells + 1] = {
     0,
     // cells 1-26: A-Z
@@ -160,7 +161,8 @@ const int glyphtableb_code[glyphtablebcells + 1] = {
     230, 32,
 };
 
-const int glyphtableb_width[glyphtablebcells + 1] = {
+const int glyphtableb_width[// clang-format on
+glyphtablebcells + 1] = {
     0,
     // 1-26
     22, 23, 27, 33, 30, 26, 29, 24, 13, 27, 25, 18, 30, 24, 32, 25, 34, 27, 28, 34, 20, 29, 30, 25, 31, 31,
@@ -201,6 +203,7 @@ const int glyphtableb_width[glyphtablebcells + 1] = {
     // 200-201
     32, 18,
 };
+// clang-format on
 
 namespace {
 

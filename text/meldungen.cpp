@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "frame/QuillmereMahJongg.h"
+#include "frame/eigener_commoncode.h"
 #include "records/gamestuff.h"
 #include "text/fonter.h"
 
@@ -42,4 +43,7 @@ void showmeldungen() {
     pf::setalpha(al);
 }
 
+void resetmeldungenstate() {
+  clearall(mex, mey, mes, mer);
+}
 }  // namespace qm

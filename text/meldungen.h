@@ -15,4 +15,6 @@ void killmeldungen();
 void instmeldung(int x, int y, const std::u16string& s);
 void showmeldungen();
 
+// The state of meldungen.cpp back to what it is when the program starts (its images and sounds freed).
+void resetmeldungenstate();
 }  // namespace qm

@@ -62,7 +62,7 @@ void numbersout(int n, int x, int y, int a, int g, int eng) {
 }
 
 void drawtime(int x, int y, int g) {
-    if (aktplayer < 1 || aktplayer > 15) return;
+    if (!validslot(aktplayer)) return;
     drawclock(playertime[aktplayer], x, y, g);
 }
 

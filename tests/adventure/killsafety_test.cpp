@@ -152,7 +152,7 @@ TEST(KillSafety, ASuspendsSavesAreOldOrNew) {
 }
 
 TEST(KillSafety, EverySaveOfAShortAdventureIsOldOrNew) {
-  if (!whole::frontendanswers()) GTEST_SKIP() << "the menu does not open the new-player pop-up yet";
+  ASSERT_TRUE(whole::frontendanswers()) << "a first run never reaches the new-player pop-up";
   int frames = 0;
   std::string script = whole::shortadventure(frames);
   ASSERT_FALSE(script.empty()) << "the bot could not play the short adventure";

@@ -221,7 +221,7 @@ Start playstart(const std::string& datahome, const Carry& carry, int limit) {
 }  // namespace
 
 TEST(Playthrough, ABotPlaysTheWholeAdventureAndTheFilesFollowIt) {
-  if (!whole::frontendanswers()) GTEST_SKIP() << "the menu does not open the new-player pop-up yet";
+  ASSERT_TRUE(whole::frontendanswers()) << "a first run never reaches the new-player pop-up";
   whole::Folder session;
   std::string datahome = session.dir() + "/data";
   Carry carry;
@@ -257,8 +257,8 @@ TEST(Playthrough, ABotPlaysTheWholeAdventureAndTheFilesFollowIt) {
 }
 
 TEST(Playthrough, TheShippedProgramPlaysTheRecordingBackToTheSameProfile) {
-  if (!fs::exists(recording() + "input1.txt")) GTEST_SKIP() << "no recording";
-  if (!whole::frontendanswers()) GTEST_SKIP() << "the menu does not open the new-player pop-up yet";
+  ASSERT_TRUE(fs::exists(recording() + "input1.txt")) << "the recording is missing from " << recording();
+  ASSERT_TRUE(whole::frontendanswers()) << "a first run never reaches the new-player pop-up";
   whole::Folder session;
   // Each recorded start is a start of the program: its input played from the file, on the save
   // folder the start before left.

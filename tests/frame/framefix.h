@@ -10,8 +10,6 @@ namespace framefix {
 inline void resetglobals() {
   using namespace qm;
   qmh::resetframeglobals();
-  fps = fpsoldticks = 0;
-  settingslocked = 0;
   musicchannel = 0;
   music = 0;
 }

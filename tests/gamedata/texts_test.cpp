@@ -11,9 +11,7 @@
 
 #include "bytes.h"
 #include "texttable.h"
-#ifdef QM_HAVE_GLYPHTABLES
 #include "text/glyphtables.h"
-#endif
 
 using namespace qmdata;
 
@@ -105,7 +103,6 @@ TEST(TextTable, SourceMistakesAreReported) {
   EXPECT_EQ(e[0].places[0].width, 100);
 }
 
-#ifdef QM_HAVE_GLYPHTABLES
 namespace {
 
 std::u16string u16of(const std::string& latin1) {
@@ -165,6 +162,3 @@ TEST(TextWidths, CombinedLinesFit) {
   // Time bonus label alone is the shorter form of the same row.
   EXPECT_LE(row(t[120] + ":", "0", 1), 400);
 }
-#else
-TEST(TextWidths, EveryTextFitsItsPlacesAndHasItsGlyphs) { GTEST_SKIP() << "glyph tables not built"; }
-#endif

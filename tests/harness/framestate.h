@@ -10,27 +10,19 @@
 namespace qmh {
 inline void resetframeglobals() {
   using namespace qm;
+  // Everything back to the program's start (Session has done so for the rest of the game)...
+  resetmainstate();
+  resetfaderstate();
+  // ...then what the start-up's settings and set-up leave before the first screen.
   programmname = u"Quillmere Mahjong";
-  qm::close = 0;
-  qm::frame = 0;
-  fpsframes = 0;
   show = menu;
-  showalt = 0;
   qm::pause = -1;
-  mo = moalt = 0;
-  mx = my = 0;
-  fireleft = fireright = leftdown = rightdown = leftdowncount = rightdowncount = 0;
-  enter = esc = space = f1 = f2 = f3 = f4 = 0;
-  mouseok = 0;
-  SuspendedEvent = 0;
   fullscreen = 1;
   aktplayer = -1;
-  sprache = 0;
   playercursor = 1;
   soundlaut = musiklautsoll = musiklaut = 280;
   fade = in;
   fadecolor = 256;
-  fadeshow = fadeparam1 = fadeparam2 = 0;
   qm::frametimer = qmh::frametimer();
   timetimer = pf::createtimer(1);
   fpstimer = pf::createtimer(1);

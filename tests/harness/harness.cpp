@@ -71,6 +71,8 @@ Session::Session(int mode) {
   pf::test::nopowerfake();
   pf::test::failwrites(false);
   if (!pf::displayopen() || pf::displaymode() != mode) pf::opendisplay(mode);
+  pf::test::stopchannels();
+  resetgamestate();
   pf::test::resetinput();
   pf::test::resetdrawstate();
   pf::test::clearsoundlog();

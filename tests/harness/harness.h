@@ -42,6 +42,9 @@ class Session {
 
 // The platform started headless once per process (Session calls it; needed only without one).
 void startheadless();
+// Every subsystem's state back to what it is when the program starts: each source file's reset,
+// file-local state included. Session calls it, so that no test sees what the one before left.
+void resetgamestate();
 // The current Session's folder, "" without one; path(name) = dir + "/" + name.
 std::string dir();
 std::string path(const std::string& name);

@@ -20,9 +20,6 @@ namespace lvt {
 using namespace qm;
 
 void loadassets() {
-  static bool done = false;
-  if (done) return;
-  done = true;
   qmh::loadlevelassets();
   initsound();
   if (ddcoll3 == 0) {

@@ -14,6 +14,7 @@ namespace {
 std::string pfile(int n) { return "players" + std::to_string(n) + ".ppp"; }
 
 // The 32 scalar fields in the order of the file.
+// clang-format off
 int* const scalars[32] = {
     qm::sudokuset, qm::mahjonggset, qm::match3set, qm::playersutip, qm::playersufail,
     qm::adlevel, qm::miniload, qm::sigametype, qm::adload, qm::playertrials,
@@ -24,6 +25,7 @@ int* const scalars[32] = {
     qm::tessaset, qm::playermoneyaktlevel, qm::playerskipfill};
 const int emptyprofile[32] = {1, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, -9999, 0, 0, 1, 0,
                               1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 2};
+// clang-format on
 
 // Every stored field of slot n set to a distinct value that a sound file may hold.
 void fillprofile(int n) {

@@ -197,7 +197,7 @@ namespace {
 // The shipped text table, read from the data folder beside the test program.
 TEST(CodeTexts, ShippedDefaultNameFitsABestTimeRecord) {
   pf::File f = pf::openread("data/texts/codetexts.txt");
-  if (f == 0) GTEST_SKIP() << "no data folder";
+  ASSERT_NE(f, 0) << "the data folder has no text table";
   pf::closefile(f);
   qm::loadcodetexts();
   for (int n : {4, 5, 21, 22, 23, 25, 31, 32, 106, 107, 111, 387, 388, 389, 390, 392})

@@ -36,11 +36,8 @@ inline pf::Image loadcentred(const std::string& file) {
 }
 
 // What the loading screen leaves loaded for the whole run: texts, tables, fonts, sounds, the
-// shared interface images. Loaded once per test program.
+// shared interface images. Loaded for each test, as every Session starts from nothing.
 inline void loadonce() {
-  static bool done = false;
-  if (done) return;
-  done = true;
   qm::loadcodetexts();
   qm::loadtimes();
   qm::instleveltypes();

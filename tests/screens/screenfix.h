@@ -25,20 +25,12 @@ namespace sf {
 
 inline void resetglobals() {
   using namespace qm;
+  // The pop-up layer, the records and the screens are at their start already (Session).
   qmh::resetframeglobals();
   fps = 50;
   fpsoldticks = pf::timerticks(fpstimer);
-  ingame = ingamedir = ingameshow = 0;
-  soundbuttonhold = musikbuttonhold = 0;
-  page = 0;
   layer = 1;
-  cheatenabled = 0;
-  winrun = loserun = 0;
-  level = 0;
-  adventure = 0;
-  first = eingabe = nameerror = 0;
   oldplayer = -1;
-  menurun = 0;
 }
 
 // A first run's save folder in the session: default settings, fifteen empty profiles.

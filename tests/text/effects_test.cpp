@@ -267,21 +267,25 @@ TEST(Dynamite, EndsWithoutEffectWhenItsTargetIsGoneOrNotInPlay) {
         int target;
         int screen;
         bool sound;
+        int x7 = -1;  // slot 7 lies above the layout's six tiles
     } rows[] = {{"removed", 7, game, false},
                 {"flying", 5, game, true},
                 {"parked", 6, game, true},
                 {"map", 1, adventuremap, false},
                 {"no slot", 0, game, false},
-                {"beyond", 245, game, false}};
+                {"beyond", 245, game, false},
+                {"above the layout", 7, game, true, 700}};
     for (const auto& r : rows) {
         boardscene b;
         show = r.screen;
-        mjx[7] = -1, mjy[7] = 100;
+        mjx[7] = r.x7, mjy[7] = 100;
+        mja[7] = 5;
         int x = r.target >= 1 && r.target <= 7 ? 100 * r.target : 100;
         int i = b.dynamite(r.target, float(x), 100);
         draweff();
         EXPECT_EQ(efa[i], 0) << r.what;
         for (int k = 1; k <= 6; k++) EXPECT_EQ(mjx[k], 100 * k) << r.what << " slot " << k;
+        EXPECT_EQ(mjx[7], r.x7) << r.what;
         EXPECT_EQ(busy(), 0) << r.what;
         EXPECT_EQ(qmh::played().size(), r.sound ? 1u : 0u) << r.what;
     }

@@ -20,7 +20,8 @@ namespace {
 TEST(Screenshot, FontsAndButtonsFromTheDataFolder) {
     qmh::Session session;
     loadfonts();
-    if (ddfont[1] == 0 || ddfont[4] == 0) GTEST_SKIP() << "the font strips are not generated";
+    ASSERT_NE(ddfont[1], 0) << "the font strips are missing from the data folder";
+    ASSERT_NE(ddfont[4], 0) << "the headline strip is missing from the data folder";
     for (int a = 1; a <= 3; a++) {
         ddbutt3[a] = pf::loadimage("data/UI/button" + std::to_string(a) + ".png");
         pf::centrehandle(ddbutt3[a]);

@@ -17,6 +17,7 @@ struct Rule {
 
 // Border pieces: 1-4 straight edges (top, bottom, left, right), 5-8 outer corners, 9-24 the
 // joins where an edge meets a diagonal neighbour; the last rule that holds wins.
+// clang-format off
 const Rule rules[25] = {
     {},
     {{A, AL, AR}, {L, R}},  {{B, BL, BR}, {L, R}},  {{L, AL, BL}, {A, B}},  {{R, AR, BR}, {A, B}},
@@ -26,6 +27,7 @@ const Rule rules[25] = {
     {{B, L, BR}, {R, AL}},  {{B, R, BL}, {L, AR}},  {{A, R, AL}, {L, BR}},  {{A, L, AR}, {R, BL}},
     {{A, R, BR}, {B, AL}},  {{A, L, BL}, {B, AR}},  {{B, L, AL}, {A, BR}},  {{B, R, AR}, {A, BL}},
 };
+// clang-format on
 
 }  // namespace
 
