@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -527,4 +528,36 @@ TEST(Images, DecodingAheadStopsCleanlyMidway) {
     if (round == 0) pf::endprefetch();
     if (round == 1) pf::prefetch({qmh::path("many")});  // a new one ends the last first
   }
+}
+
+// A static object made before the platform's own ones is torn down after them; a test's or
+// benchmark's session ending there still ends the prefetch, and the program exits cleanly.
+struct EndsLast {
+  bool armed = false;
+  ~EndsLast() {
+    if (armed) pf::endprefetch();
+  }
+};
+constinit EndsLast endslast;
+
+TEST(Images, DecodingAheadEndsInAnyExitOrder) {
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // the platform's threads run
+  qmh::Session s;
+  mkdir(qmh::path("many").c_str(), 0700);
+  auto p = picture(256, 256, 0x336699);
+  for (int i = 0; i < 40; ++i) qmh::writepng(qmh::path("many/p" + std::to_string(i) + ".png"), 256, 256, p, false);
+  for (bool stopped : {false, true}) {
+    SCOPED_TRACE(stopped);
+    EXPECT_EXIT(
+        {
+          pf::prefetch({qmh::path("many")});
+          pf::loadimage(qmh::path("many/p3.png"));
+          if (stopped) pf::endprefetch();
+          endslast.armed = true;
+          std::exit(0);  // the worker still running, or stopped and its files dropped
+        },
+        testing::ExitedWithCode(0), "");
+  }
+  GTEST_FLAG_SET(death_test_style, style);
 }
