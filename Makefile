@@ -41,8 +41,12 @@ run: deps build
 test: deps build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Every benchmark program runs even when one fails; the target fails when any did.
 bench: deps build
-	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@failed=0; for b in $(BUILD)/bench_*; do \
+	  [ -x "$$b" ] || continue; \
+	  "$$b" || { echo "$$b ended with status $$?" >&2; failed=1; }; \
+	done; exit $$failed
 
 test-tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -DQM_TSAN=ON -DQM_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -1,28 +1,35 @@
 #!/usr/bin/env bash
-# Measures the real program in a real X window: CPU share of one core, peak memory (VmHWM), the
-# time until its window is on screen and until its first frame, and the per-frame cost split the
-# program writes under QM_FRAMESTATS. Starts its own Xvfb (no graphics card, the common case on
-# virtual machines and remote desktops), drives the game to each scene with xdotool and measures
-# it for a while.
+# Measures the real program in a real X window as a user sees it: the time until its window is
+# mapped, until its first picture that is not black and until the menu; the CPU share of one core
+# and the memory (peak VmHWM and current RSS) of each scene; the time from a click on a free tile
+# to its highlight on screen; and the per-frame cost split the program writes under
+# QM_FRAMESTATS. Starts its own Xvfb (no graphics card, the common case on virtual machines and
+# remote desktops), drives the game to each scene with xdotool and measures it for a while. The
+# times to the window and the picture, and the click lag, come from bench/xprobe.c (built here),
+# which waits on the X server's events and reads the screen back; the game runs without its test
+# mode.
 #
 #   bench/measure.sh [options] [other-program ...]
 #     --build DIR       the build folder holding quillmere and data/ (default: build)
 #     --display N       X display number for the private Xvfb (default 97)
 #     --screen WxH      Xvfb screen size (default 1280x1024)
 #     --seconds S       measuring time per scene (default 10)
-#     --scenes LIST     comma-separated, from: start, menu, static, level, levels (default: all)
+#     --scenes LIST     comma-separated, from: start, menu, static, level, lag, levels (default: all)
 #     --window          play in the 800 x 600 window instead of full screen
 #   Any further arguments are other programs' commands (e.g. gnome-mahjongg kmahjongg): each is
-#   started on the same screen, left idle once its window shows, and measured the same way.
+#   started on the same screen in the same desktop session (one session bus for the whole run),
+#   and measured alike: its window and first picture, its board still and with the pointer
+#   moving over it, and the click lag on a free tile (known for the two peers named above).
 #
-# Scenes: start    the first seconds after start-up, as far as the screens let it get
+# Scenes: start    from the first picture to the menu, without any input (splash pages, loading)
 #         menu     the main menu with the pointer moving over its buttons (hover)
 #         static   the main menu with the pointer still, off the buttons
-#         level    a running level: clock ticking, the four power-ups ready and pulsing (test
-#                  mode's F2), the pointer moving over tiles
+#         level    a running level (level 1 of a new adventure), the pointer still on the board,
+#                  then moving over its tiles
+#         lag      in the level: click to highlight on a free tile
 #         levels   ten more level starts, then peak memory again (no growth across visits)
 #         map      the adventure map (not among the default scenes)
-# Needs xvfb, xdotool and x11-utils.
+# Needs xvfb, xdotool, x11-utils, a C compiler with libX11 and libXtst, and dbus for the peers.
 set -u
 export PATH="$PATH:/usr/games"
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -30,7 +37,7 @@ build=$here/build
 display=97
 screen=1280x1024
 seconds=10
-scenes=start,menu,static,level,levels
+scenes=start,menu,static,level,lag,levels
 windowmode=0
 others=()
 while [ $# -gt 0 ]; do
@@ -51,11 +58,18 @@ done
 [ -x "$build/quillmere" ] || { echo "measure.sh: no $build/quillmere (make build first)"; exit 1; }
 
 tmp=$(mktemp -d /tmp/qmmeasure-XXXXXX)
+# libXtst's headers are a package of their own; xprobe declares the one call it makes.
+xtst=$(ls /usr/lib/*/libXtst.so.6 /usr/lib/libXtst.so.6 2>/dev/null | head -1)
+cc -O2 -o "$tmp/xprobe" "$here/bench/xprobe.c" -lX11 "${xtst:--lXtst}" ||
+  { echo "measure.sh: cannot build bench/xprobe.c (needs cc, libx11-dev and libxtst6)"; exit 1; }
+xprobe=$tmp/xprobe
 export DISPLAY=:$display
 Xvfb :$display -screen 0 ${screen}x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
 xvfb=$!
 cleanup() {
   [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+  [ -n "${buspid:-}" ] && kill "$buspid" 2>/dev/null
+  reap "$tmp/run"
   kill $xvfb 2>/dev/null
   wait 2>/dev/null
   rm -rf "$tmp"
@@ -77,6 +91,7 @@ waitwindow() {
     w=$(xdotool search --onlyvisible --pid "$p" 2>/dev/null | head -1)
     [ -n "$w" ] && { echo "$w"; return 0; }
     kill -0 "$p" 2>/dev/null || return 1
+    sleep 0.05
   done
   return 1
 }
@@ -109,11 +124,30 @@ measure() {  # name: CPU share over the measuring time, peak and current memory,
   fi
 }
 
-# The program's own times of its window and first frame, from its statistics, after launch t0.
-since() {
-  awk -v t0=$2 '/^window_epoch_ms/ { w = $2 } /^first_frame_epoch_ms/ { f = $2 }
-    END { printf "window on screen after %d ms, first frame after %d ms", w - t0, f - t0 }' "$1" 2>/dev/null
+# The desktop services the run's session bus started (they all carry its runtime folder).
+reap() {
+  local p
+  fusermount3 -u "$1/doc" 2>/dev/null || fusermount -u "$1/doc" 2>/dev/null
+  for p in /proc/[0-9]*; do
+    tr '\0' '\n' 2>/dev/null <"$p/environ" | grep -qxF "XDG_RUNTIME_DIR=$1" && kill "${p#/proc/}" 2>/dev/null
+  done
 }
+
+# Starts a program under xprobe; sets pid, win and launched (xprobe's line of times).
+launch() {
+  local out=$1
+  shift
+  launched=$("$xprobe" launch "$@" 2>>"$out")
+  pid=$(awk '{print $2}' <<<"$launched")
+  win=$(awk '{print $4}' <<<"$launched")
+  [ -n "$pid" ] && [ "$win" != none ]
+}
+times() {  # xprobe's times in words
+  awk '{ printf "window mapped after %d ms, first picture that is not black after %d ms", $6, $8
+         if ($10 >= 0 && NF >= 10 && m) printf ", menu after %d ms", $10 }' m="${1:-}" <<<"$launched"
+}
+# Click to highlight at a canvas-free root point: prints xprobe's summary line.
+lagat() { "$xprobe" lag "$1" "$2" "${3:-25}" 4 | tail -1; }
 
 # One run of the game: a fresh save folder, the settings of the mode asked for, the scenes.
 rungame() {
@@ -124,32 +158,35 @@ rungame() {
     mkdir -p "$save" && printf '0\r\n280\r\n280\r\n-1\r\n0\r\n1\r\n' >"$save/settings.txt"
   fi
   stats=$home/stats.txt
-  t0=$(nowms)
-  HOME=$home XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/run SDL_AUDIODRIVER=dummy QM_FRAMESTATS=$stats \
-    "$build/quillmere" >"$home/out.txt" 2>&1 &
-  pid=$!
-  win=$(waitwindow $pid) || { echo "quillmere: no window"; cat "$home/out.txt"; return 1; }
-  tw=$(( $(nowms) - t0 ))
-  # F3 held on a splash page switches the test mode on: F2 then readies the power-ups in a level.
+  xdotool mousemove 0 0
+  # The menu's first frames hold the pointer at canvas point (512, 668): the menu is up when the
+  # pointer moves there by itself.
+  export HOME=$home XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/run SDL_AUDIODRIVER=dummy QM_FRAMESTATS=$stats
+  launch "$home/out.txt" --pointer "$(canvasx 512)" "$(canvasy 668)" "$build/quillmere" ||
+    { unset HOME XDG_DATA_HOME XDG_RUNTIME_DIR QM_FRAMESTATS; echo "quillmere: no window"; cat "$home/out.txt"; return 1; }
+  HOME=$realhome
+  unset XDG_DATA_HOME XDG_RUNTIME_DIR QM_FRAMESTATS
+  startcpu=$(cputicks $pid) startpeak=$(peakkb $pid)
+  echo "quillmere, first start: $(times menu) (${sw}x${sh}, $([ $windowmode = 1 ] && echo 800x600 window || echo full screen))"
   xdotool windowfocus --sync "$win" 2>/dev/null
-  xdotool keydown F3; sleep 2; xdotool keyup F3
-  sleep 4  # at least 250 frames, so the first statistics are written
-  echo "quillmere, first start: $(since "$stats" $t0) (${sw}x${sh}, $([ $windowmode = 1 ] && echo 800x600 window || echo full screen); seen by polling after $tw ms)"
+  sleep 2  # the menu fades in
+  onmenu=1  # the start has run its course
   IFS=, read -ra list <<<"$scenes"
   for s in "${list[@]}"; do scene_$s || echo "$s: could not reach the scene"; done
   kill $pid 2>/dev/null; wait $pid 2>/dev/null; pid=
   # Once more on the same save folder: a start that finds its files (the first one writes them).
-  t0=$(nowms)
-  HOME=$home XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/run SDL_AUDIODRIVER=dummy QM_FRAMESTATS=$stats.2 \
-    "$build/quillmere" >"$home/out2.txt" 2>&1 &
-  pid=$!
-  sleep 3
-  echo "quillmere, second start: $(since "$stats.2" $t0)"
-  kill $pid 2>/dev/null; wait $pid 2>/dev/null; pid=
+  export HOME=$home XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/run SDL_AUDIODRIVER=dummy
+  launch "$home/out2.txt" "$build/quillmere"
+  HOME=$realhome
+  unset XDG_DATA_HOME XDG_RUNTIME_DIR
+  echo "quillmere, second start: $(times)"
+  kill $pid 2>/dev/null; pid=
 }
 
-scene_start() {
-  measure "start"
+scene_start() {  # from the launch to the menu, as xprobe timed it
+  awk -v n="start (launch to menu)" -v c=$startcpu -v t="$(awk '{print $10}' <<<"$launched")" -v hz=$hz -v peak=$startpeak \
+    'BEGIN { printf "%-28s cpu %5.1f %%   peak %6.1f MB\n", n, c * 100000 / hz / t, peak / 1024 }'
+
   awk '/^worst_frame_since_start_ms/ { w = $2 } /^worst_frame_since_start_at/ { n = $2 }
     /^slow_frames_since_start/ { k = $2 } /^slow_frame / { sub(/^slow_frame /, ""); list = list sprintf("%29s frame %s\n", "", $0) }
     END { printf "%-28s the longest frame since the first one (splash pages, loading screen): %.1f ms, frame %d\n", "", w, n
@@ -157,12 +194,30 @@ scene_start() {
 }
 scene_menu() { tomenu && { hover 186,250 186,317 186,384 584,720 746,720 908,720; sleep 2; measure "menu, hover"; stophover; }; }
 scene_static() { tomenu && { point 700 400; sleep 2; measure "menu, still (static)"; }; }
-scene_level() { tolevel && { hover 400,300 520,330 640,360 560,420; sleep 2; measure "level, running"; stophover; }; }
+scene_level() {
+  tolevel || return 1
+  point 640 360; sleep 2
+  measure "level, pointer still"
+  hover 400,300 520,330 640,360 560,420; sleep 2
+  measure "level, pointer moving"
+  stophover
+}
+# A free tile of level 1's board: the first of these points where a click changes the picture.
+scene_lag() {
+  tolevel || return 1
+  local p line
+  for p in 640,360 520,330 400,300 560,420; do
+    point ${p%,*} ${p#*,}; sleep 0.5
+    line=$(lagat "$(canvasx ${p%,*})" "$(canvasy ${p#*,})" 2)
+    case $line in *median*) break ;; esac
+  done
+  case $line in *median*) ;; *) echo "lag: no free tile found"; return 1 ;; esac
+  printf '%-28s %s\n' "level, click on a free tile" "$(lagat "$(canvasx ${p%,*})" "$(canvasy ${p#*,})" 25)"
+}
 scene_levels() {
   tolevel || return 1
   local i
   for i in $(seq 10); do restartlevel || return 1; done
-  xdotool keydown F2; sleep 0.3; xdotool keyup F2; sleep 1
   hover 400,300 520,330 640,360 560,420; sleep 2
   measure "level after 10 more starts"
   stophover
@@ -197,7 +252,6 @@ tolevel() {
   for i in $(seq 10); do click 874 728 1.2; done
   sleep 3
   dismiss
-  xdotool keydown F2; sleep 0.3; xdotool keyup F2; sleep 1  # all four power-ups ready: their holders pulse
   onlevel=1
 }
 # The first level shows its instructions once: their OK button.
@@ -211,39 +265,62 @@ restartlevel() {
   dismiss
 }
 
+# A free tile of each peer's first board, relative to its window: the left end of the middle
+# row of its default layout, found on screenshots of this setup (1280 x 1024, no window manager).
+freetile() {
+  case $1 in
+    gnome-mahjongg) echo 118,350 ;;
+    kmahjongg) echo 108,371 ;;
+  esac
+}
+# The peers run as in a desktop session: one session bus for the whole run, started once.
+startbus() {
+  [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] && return
+  command -v dbus-daemon >/dev/null || return
+  local line
+  line=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null | tr '\n' ' ')
+  export DBUS_SESSION_BUS_ADDRESS=${line%% *}
+  buspid=$(awk '{print $2}' <<<"$line")
+}
+
 runother() {
-  local cmd=$1 home=$tmp/other-$1 t0 tw
+  local cmd=$1 home=$tmp/other-$1 tile
   command -v "$cmd" >/dev/null || { echo "$cmd: not installed"; return; }
   mkdir -p "$home/run" && chmod 700 "$home/run"
   stats=
-  t0=$(nowms)
-  local bus=()
-  command -v dbus-run-session >/dev/null && bus=(dbus-run-session --)  # desktop programs want a session bus
-  HOME=$home XDG_RUNTIME_DIR=$home/run XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data \
-    "${bus[@]}" "$cmd" >"$home/out.txt" 2>&1 &
-  local runner=$! p=""
-  for _ in $(seq 200); do p=$(pgrep -n -x "$cmd" -P "$(pgrep -d, -P $runner)" 2>/dev/null || pgrep -n -x "$cmd"); [ -n "$p" ] && break; sleep 0.02; done
-  [ -n "$p" ] || { echo "$cmd: did not start"; kill $runner 2>/dev/null; return; }
-  pid=$p
-  win=$(waitwindow $pid) || { echo "$cmd: no window"; kill $runner 2>/dev/null; return; }
-  tw=$(( $(nowms) - t0 ))
-  echo "$cmd: window on screen after $tw ms (its own window size, idle)"
+  startbus
+  xdotool mousemove 0 0
+  export HOME=$home XDG_RUNTIME_DIR=$tmp/run XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data
+  launch "$home/out.txt" "$cmd"
+  local ok=$?
+  HOME=$realhome
+  unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_RUNTIME_DIR
+  [ $ok = 0 ] || { echo "$cmd: no window"; [ -n "$pid" ] && kill "$pid" 2>/dev/null; pid=; return; }
+  echo "$cmd: $(times) (its own window size)"
   sleep 3
-  measure "$cmd, idle"
-  kill $pid $runner 2>/dev/null; wait $runner 2>/dev/null; pid=
-  reap "$home/run"
+  tile=$(freetile "$cmd")
+  local wx=0 wy=0
+  eval "$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {print "wx=" $4} /Absolute upper-left Y/ {print "wy=" $4}')"
+  if [ -n "$tile" ]; then
+    xdotool mousemove $((wx + ${tile%,*})) $((wy + ${tile#*,})); sleep 2
+    measure "$cmd, pointer still"
+    ( while :; do for d in 0,0 140,40 280,80 420,120 280,200; do
+        xdotool mousemove $((wx + ${tile%,*} + ${d%,*})) $((wy + ${tile#*,} + ${d#*,})); sleep 0.12; done; done ) &
+    hoverer=$!
+    sleep 2
+    measure "$cmd, pointer moving"
+    stophover
+    xdotool mousemove $((wx + ${tile%,*})) $((wy + ${tile#*,})); sleep 1
+    printf '%-28s %s\n' "$cmd, click on a free tile" "$(lagat $((wx + ${tile%,*})) $((wy + ${tile#*,})) 25)"
+  else
+    measure "$cmd, idle"
+  fi
+  kill $pid 2>/dev/null; pid=
+  sleep 0.5
 }
 
-# The desktop services a program's own session bus started (they all carry its runtime folder).
-reap() {
-  local p
-  fusermount3 -u "$1/doc" 2>/dev/null || fusermount -u "$1/doc" 2>/dev/null
-  for p in /proc/[0-9]*; do
-    tr '\0' '\n' 2>/dev/null <"$p/environ" | grep -qxF "XDG_RUNTIME_DIR=$1" && kill "${p#/proc/}" 2>/dev/null
-  done
-  sleep 0.3
-}
-
+realhome=$HOME
+mkdir -p "$tmp/run" && chmod 700 "$tmp/run"
 echo "Measured on $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), Xvfb ${screen} without a graphics card"
 rungame 1
 for o in "${others[@]}"; do runother "$o"; done

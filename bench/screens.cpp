@@ -1,6 +1,8 @@
 // Two front-end frames on the software renderer at 1024 x 768: the menu with the options pop-up
-// open over it, and the loading screen's heaviest frame (frame 100: the interface images and the
-// three tile sets are loaded). Run with --benchmark_repetitions for median and worst.
+// open over it, the pointer moving over its check boxes and sliders (and the same frame
+// unchanged, which the present skips), and the loading screen's heaviest frame (frame 100: the
+// interface images and the three tile sets are loaded). Run with --benchmark_repetitions for
+// median and worst.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include "frame/easysound.h"
 #include "frame/fader.h"
 #include "harness/harness.h"
+#include "pointerway.h"
 #include "records/gamestuff.h"
 #include "records/playerstuff.h"
 #include "screens/ingamemenu.h"
@@ -53,7 +56,7 @@ void setup() {
   qm::fadecolor = 256;
 }
 
-void MenuWithOptions(benchmark::State& state) {
+void openoptions() {
   setup();
   qm::show = qm::menu;
   qm::mouseok = 1;
@@ -61,15 +64,41 @@ void MenuWithOptions(benchmark::State& state) {
   qm::ingame = 16;
   qm::mx = 446;  // over a check box: its highlight is drawn too
   qm::my = 484;
-  frames(state, [] {
-    pf::clear();
-    qm::fadecolor = 256;
-    qm::showmenu();
-    pf::present();
+}
+
+void menuframe() {
+  pf::clear();
+  qm::frame += 1;
+  qm::fadecolor = 256;
+  qm::showmenu();
+  pointerway::drawcursor(qm::ddcursor);
+  pf::present();
+}
+
+void MenuWithOptions(benchmark::State& state) {
+  openoptions();
+  pointerway::Sent sent;
+  pointerway::Way way{{{330, 330}, {446, 484}, {700, 560}, {600, 300}}};
+  frames(state, [&] {
+    way.step();
+    menuframe();
   });
   qm::ingame = qm::ingameshow = 0;
+  sent.report(state);
 }
 BENCHMARK(MenuWithOptions)->Unit(benchmark::kMillisecond);
+
+void MenuWithOptionsUnchanged(benchmark::State& state) {
+  openoptions();
+  pointerway::Sent sent;
+  frames(state, [] {
+    qm::frame = 1000;  // the very same frame each time
+    menuframe();
+  });
+  qm::ingame = qm::ingameshow = 0;
+  sent.report(state);
+}
+BENCHMARK(MenuWithOptionsUnchanged)->Unit(benchmark::kMillisecond);
 
 void LoadingFrame100(benchmark::State& state) {
   setup();

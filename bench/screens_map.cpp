@@ -1,7 +1,9 @@
-// One frame of the adventure map on the software renderer, with its real pictures: the map alone
-// (pointer on a stage sign, so its pixel-exact hover test runs every frame) and with the stage
-// pop-up open over it, the pointer on a level whose layout preview is drawn; and one visit's
-// loading of the map's pictures.
+// One frame of the adventure map on the software renderer, with its real pictures: the map alone,
+// the pointer moving over and between the stage signs (their pixel-exact hover test runs every
+// frame), and with the stage pop-up open over it, the pointer moving along its levels, whose
+// layout previews are drawn; each also with the pointer still, where only the map's own
+// animations change the frame; and one visit's loading of the map's pictures. The counter sent
+// is the share of frames that reached the screen.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -9,6 +11,7 @@
 #include "frame/QuillmereMahJongg.h"
 #include "frame/fader.h"
 #include "harness/harness.h"
+#include "pointerway.h"
 #include "mahjongg/mahjongg.h"
 #include "records/gamestuff.h"
 #include "records/playerstuff.h"
@@ -20,6 +23,7 @@
 
 namespace {
 std::unique_ptr<qmh::Session> session;
+pf::Image cursor = 0;
 
 pf::Image centred(const std::string& file) {
   pf::Image img = pf::loadimage(file);
@@ -55,6 +59,7 @@ void setup() {
   qm::pause = -1;
   instadventuremap();
   maprun = 100;
+  cursor = centred("data/UI/cursor.png");
 }
 
 void frame(bool popup) {
@@ -68,17 +73,35 @@ void frame(bool popup) {
     pf::drawimage(ddblack, 512, 384);
     showmapstage();
   }
+  pointerway::drawcursor(cursor);
   pf::present();
 }
 
 void MapFrame(benchmark::State& state) {
   setup();
+  pointerway::Sent sent;
+  qm::ingame = 0;
+  pointerway::Way way{{{qm::mapx[1], qm::mapy[1]}, {qm::mapx[2], qm::mapy[2]}, {qm::mapx[3], qm::mapy[3]},
+                       {512, 420}, {qm::mapx[4], qm::mapy[4]}, {qm::mapx[6], qm::mapy[6]}}};
+  for (auto _ : state) {
+    way.step();
+    qm::frame += 1;
+    frame(false);
+  }
+  sent.report(state);
+}
+BENCHMARK(MapFrame)->Unit(benchmark::kMillisecond);
+
+void MapFramePointerStill(benchmark::State& state) {
+  setup();
+  pointerway::Sent sent;
   qm::mx = qm::mapx[2];
   qm::my = qm::mapy[2];
   qm::ingame = 0;
   for (auto _ : state) frame(false);
+  sent.report(state);
 }
-BENCHMARK(MapFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(MapFramePointerStill)->Unit(benchmark::kMillisecond);
 
 // The map with the second stage's pop-up open and the pointer on its first level: a click on the
 // stage's sign loads its picture and opens the pop-up.
@@ -98,11 +121,28 @@ void openstage() {
 
 void StagePopUpFrame(benchmark::State& state) {
   openstage();
+  pointerway::Sent sent;
+  pointerway::Way way{{{275, 567}, {275 + 53 * 5, 567}, {512, 400}}};
+  for (auto _ : state) {
+    way.step();
+    qm::frame += 1;
+    frame(true);
+  }
+  qm::ingame = 0;
+  qm::ingameshow = 0;
+  sent.report(state);
+}
+BENCHMARK(StagePopUpFrame)->Unit(benchmark::kMillisecond);
+
+void StagePopUpFramePointerStill(benchmark::State& state) {
+  openstage();
+  pointerway::Sent sent;
   for (auto _ : state) frame(true);
   qm::ingame = 0;
   qm::ingameshow = 0;
+  sent.report(state);
 }
-BENCHMARK(StagePopUpFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(StagePopUpFramePointerStill)->Unit(benchmark::kMillisecond);
 
 // The same pop-up frame composed on the canvas every time, as when anything on it moves: reading
 // the canvas before the present makes the platform draw the whole frame.

@@ -74,6 +74,7 @@ struct ImageRec {
   int packw = 0, packh = 0;  // the packed picture: cells side by side with 1-pixel gaps
   std::vector<uint32_t> px;    // the packed picture, ARGB; alpha >= 128 (the top bit) is solid
   std::vector<uint8_t> rgb;    // instead of px for a large picture without a transparent pixel
+  bool uniform = false;        // a large picture of one colour: px holds that pixel alone
   float hx = 0, hy = 0;
   bool filter = true;
 };
@@ -138,18 +139,16 @@ void jpegsilent(j_common_ptr c, int level) {
   if (level < 0 && (c->err->msg_code == JWRN_JPEG_EOF || c->err->msg_code == JWRN_HIT_MARKER)) jpegerrorexit(c);
 }
 
-// Plain C-style: no object with a destructor lives across the setjmp.
-bool decodejpeg(const unsigned char* data, size_t size, int* w, int* h, unsigned char** out) {
+// Plain C-style: no object with a destructor lives across the setjmp (out lives with the
+// caller). R, G, B bytes a pixel, or R, G, B, A with alpha 255 when rgba is set.
+bool decodejpeg(const unsigned char* data, size_t size, int* w, int* h, bool rgba, std::vector<uint8_t>* out) {
   jpeg_decompress_struct cinfo;
   JpegError err;
-  *out = nullptr;
   cinfo.err = jpeg_std_error(&err.mgr);
   err.mgr.error_exit = jpegerrorexit;
   err.mgr.emit_message = jpegsilent;
   if (setjmp(err.jump)) {
     jpeg_destroy_decompress(&cinfo);
-    std::free(*out);
-    *out = nullptr;
     return false;
   }
   jpeg_create_decompress(&cinfo);
@@ -162,22 +161,19 @@ bool decodejpeg(const unsigned char* data, size_t size, int* w, int* h, unsigned
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
-  cinfo.out_color_space = JCS_EXT_RGBA;
+  const int n = rgba ? 4 : 3;
+  cinfo.out_color_space = rgba ? JCS_EXT_RGBA : JCS_RGB;
   jpeg_start_decompress(&cinfo);
   *w = int(cinfo.output_width);
   *h = int(cinfo.output_height);
   if (*w <= 0 || *h <= 0 || *w > 16384 || *h > 16384 || uint64_t(*w) * uint64_t(*h) > maxpixels ||
-      cinfo.output_components != 4) {
+      cinfo.output_components != n) {
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
-  *out = static_cast<unsigned char*>(std::malloc(size_t(*w) * *h * 4));
-  if (!*out) {
-    jpeg_destroy_decompress(&cinfo);
-    return false;
-  }
+  out->resize(size_t(*w) * *h * n);
   while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = *out + size_t(cinfo.output_scanline) * *w * 4;
+    JSAMPROW row = out->data() + size_t(cinfo.output_scanline) * *w * n;
     jpeg_read_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_decompress(&cinfo);
@@ -185,24 +181,34 @@ bool decodejpeg(const unsigned char* data, size_t size, int* w, int* h, unsigned
   return true;
 }
 
-// A file's bytes as an RGBA picture; alpha tells whether the file itself has transparency. Touches
-// no shared state, so the decoding-ahead worker runs it too.
-bool decodebytes(const std::string& bytes, int& w, int& h, std::vector<uint32_t>& rgba, bool& hasalpha) {
+// Backgrounds and story pages are opaque: three bytes a pixel draw them just as well as four,
+// from this size on.
+constexpr size_t packfrom = 65536;
+
+// A file's bytes as an RGBA picture; alpha tells whether the file itself has transparency. A
+// large photograph without a pixel of the mask colour (when flags mask) comes in its final,
+// packed form in rgb instead: nothing is left to do to it, and it never takes four bytes a
+// pixel. Touches no shared state, so the decoding-ahead worker runs it too.
+bool decodebytes(const std::string& bytes, int flags, const int* mask, int& w, int& h, std::vector<uint32_t>& rgba,
+                 std::vector<uint8_t>& rgb, bool& hasalpha) {
   if (bytes.size() < 4) return false;
-  if (bytes.compare(0, 4, "\x89PNG", 4) == 0) {
-    std::string px;
-    if (!detail::decodepng(bytes, w, h, px, hasalpha)) return false;
-    rgba.resize(size_t(w) * h);
-    std::memcpy(rgba.data(), px.data(), rgba.size() * 4);
-    return true;
-  }
+  if (bytes.compare(0, 4, "\x89PNG", 4) == 0) return detail::decodepng(bytes, w, h, rgba, hasalpha);
   if (uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xD8) {
-    unsigned char* px = nullptr;
-    if (!decodejpeg(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &w, &h, &px)) return false;
-    rgba.resize(size_t(w) * h);
-    std::memcpy(rgba.data(), px, rgba.size() * 4);
-    std::free(px);
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     hasalpha = false;
+    std::vector<uint8_t> px;
+    if (!decodejpeg(data, bytes.size(), &w, &h, false, &px)) return false;
+    bool keyed = false;
+    if (flags & imgmask)
+      for (size_t i = 0; i < px.size() && !keyed; i += 3)
+        keyed = px[i] == mask[0] && px[i + 1] == mask[1] && px[i + 2] == mask[2];
+    if (!keyed && size_t(w) * h >= packfrom) {
+      rgb = std::move(px);
+      return true;
+    }
+    rgba.resize(size_t(w) * h);
+    uint8_t* q = reinterpret_cast<uint8_t*>(rgba.data());
+    for (size_t i = 0; i < px.size(); i += 3, q += 4) q[0] = px[i], q[1] = px[i + 1], q[2] = px[i + 2], q[3] = 255;
     return true;
   }
   return false;
@@ -215,10 +221,17 @@ void toargb(std::vector<uint32_t>& px) {
   static_assert(std::endian::native == std::endian::little, "pixels are read as little-endian words");
   for (uint32_t& v : px) v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
 }
-// Backgrounds and story pages are opaque: three bytes a pixel draw them just as well. Packs a
-// large ARGB picture without a transparent pixel into rgb and empties px; false otherwise.
+// A large picture of a single colour (a screen-sized veil) keeps that one pixel; true when px
+// became it.
+bool packuniform(std::vector<uint32_t>& px) {
+  if (px.size() < packfrom || std::find_if(px.begin(), px.end(), [&](uint32_t v) { return v != px[0]; }) != px.end())
+    return false;
+  px = std::vector<uint32_t>(1, px[0]);
+  return true;
+}
+// Packs a large ARGB picture without a transparent pixel into rgb and empties px; false otherwise.
 bool packopaque(std::vector<uint32_t>& px, std::vector<uint8_t>& rgb) {
-  if (px.size() < 65536) return false;
+  if (px.size() < packfrom) return false;
   uint32_t all = 0xFF000000u;
   for (uint32_t v : px) all &= v;
   if (all < 0xFF000000u) return false;
@@ -242,81 +255,90 @@ struct Ahead {
   std::vector<uint32_t> argb;  // the picture in its drawing form: ARGB, or
   std::vector<uint8_t> rgb;    // packed to three bytes when it is large and opaque
 };
-std::mutex aheadlock;
-std::condition_variable aheadready;
-std::vector<Ahead> ahead;  // fixed while the worker runs
-std::unordered_map<std::string, size_t> aheadindex;
-bool aheadstop = false;
-// The worker prepares every picture as most loads ask: masked with the mask colour in force when
-// the prefetch began, bled for smooth drawing and in its drawing form, so that taking it costs
-// the main thread nothing. A load that asks otherwise decodes anew.
-int aheadmask[3] = {};
+// The worker's state lives as long as the process: a program ends in any order of its static
+// objects (a test's or benchmark's session ends the prefetch from its own destructor), and none
+// of them may find this state gone. The worker itself is joined at exit, before any static
+// object it could use is torn down.
+struct AheadState {
+  std::mutex lock;
+  std::condition_variable ready;
+  std::vector<Ahead> files;  // fixed while the worker runs
+  std::unordered_map<std::string, size_t> index;
+  bool stop = false;
+  // The worker prepares every picture as most loads ask: masked with the mask colour in force
+  // when the prefetch began, bled for smooth drawing and in its drawing form, so that taking it
+  // costs the main thread nothing. A load that asks otherwise decodes anew.
+  int mask[3] = {};
+  std::thread thread;
+};
+AheadState& aheadstate() {
+  static AheadState* const state = new AheadState;  // never destroyed, on purpose
+  return *state;
+}
+
+void stopahead() {
+  AheadState& a = aheadstate();
+  if (!a.thread.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(a.lock);
+    a.stop = true;
+  }
+  a.thread.join();
+}
 
 void aheadwork() {
+  AheadState& ah = aheadstate();
   for (size_t i = 0;; ++i) {
     std::string path;
     bool picture;
     {
-      std::lock_guard<std::mutex> lock(aheadlock);
-      if (aheadstop || i >= ahead.size()) return;
-      if (ahead[i].state != Ahead::waiting) continue;
-      ahead[i].state = Ahead::decoding;
-      path = ahead[i].path;
-      picture = ahead[i].picture;
+      std::lock_guard<std::mutex> lock(ah.lock);
+      if (ah.stop || i >= ah.files.size()) return;
+      if (ah.files[i].state != Ahead::waiting) continue;
+      ah.files[i].state = Ahead::decoding;
+      path = ah.files[i].path;
+      picture = ah.files[i].picture;
     }
     Ahead out;
     bool readok;
     std::string bytes = detail::readresolved(path, readok);
     if (!picture) {
-      std::lock_guard<std::mutex> lock(aheadlock);
-      ahead[i].ok = readok;
-      ahead[i].bytes = std::move(bytes);
-      ahead[i].state = Ahead::ready;
-      aheadready.notify_all();
+      std::lock_guard<std::mutex> lock(ah.lock);
+      ah.files[i].ok = readok;
+      ah.files[i].bytes = std::move(bytes);
+      ah.files[i].state = Ahead::ready;
+      ah.ready.notify_all();
       continue;
     }
-    out.ok = readok && decodebytes(bytes, out.w, out.h, out.argb, out.hasalpha);
+    out.ok = readok && decodebytes(bytes, imgdefault, ah.mask, out.w, out.h, out.argb, out.rgb, out.hasalpha);
     bytes = std::string();
-    if (out.ok) {
-      prepare(reinterpret_cast<uint8_t*>(out.argb.data()), out.w, out.h, out.hasalpha, imgdefault, aheadmask[0],
-              aheadmask[1], aheadmask[2]);
+    if (out.ok && out.rgb.empty()) {
+      prepare(reinterpret_cast<uint8_t*>(out.argb.data()), out.w, out.h, out.hasalpha, imgdefault, ah.mask[0],
+              ah.mask[1], ah.mask[2]);
       toargb(out.argb);
       packopaque(out.argb, out.rgb);
     }
-    std::lock_guard<std::mutex> lock(aheadlock);
-    Ahead& a = ahead[i];
+    std::lock_guard<std::mutex> lock(ah.lock);
+    Ahead& a = ah.files[i];
     a.ok = out.ok, a.hasalpha = out.hasalpha, a.w = out.w, a.h = out.h;
     a.argb = std::move(out.argb);
     a.rgb = std::move(out.rgb);
     a.state = Ahead::ready;
-    aheadready.notify_all();
+    ah.ready.notify_all();
   }
 }
-
-// Joins the worker when the program ends without a shutdown, as a thread must not outlive main.
-struct AheadWorker {
-  std::thread thread;
-  void stop() {
-    if (!thread.joinable()) return;
-    {
-      std::lock_guard<std::mutex> lock(aheadlock);
-      aheadstop = true;
-    }
-    thread.join();
-  }
-  ~AheadWorker() { stop(); }
-} aheadworker;
 
 // A file's entry of the worker, claimed: the worker leaves it alone from now on. Waits while the
 // worker is on it; none when the file is not among those asked for, or of the other kind.
 Ahead* claim(const std::string& path, bool picture, std::unique_lock<std::mutex>& lock) {
-  if (aheadindex.empty()) return nullptr;
-  auto it = aheadindex.find(resolvepath(path));
-  if (it == aheadindex.end()) return nullptr;
-  lock = std::unique_lock<std::mutex>(aheadlock);
-  Ahead& a = ahead[it->second];
+  AheadState& ah = aheadstate();
+  if (ah.index.empty()) return nullptr;
+  auto it = ah.index.find(resolvepath(path));
+  if (it == ah.index.end()) return nullptr;
+  lock = std::unique_lock<std::mutex>(ah.lock);
+  Ahead& a = ah.files[it->second];
   if (a.picture != picture) return nullptr;
-  aheadready.wait(lock, [&] { return a.state != Ahead::decoding; });
+  ah.ready.wait(lock, [&] { return a.state != Ahead::decoding; });
   return &a;
 }
 
@@ -331,6 +353,7 @@ bool fromahead(const std::string& path, int flags, bool& ok, int& w, int& h, std
   bool ready = a->state == Ahead::ready && a->ok;
   a->state = Ahead::taken;
   bool mask = !a->hasalpha && (flags & imgmask);
+  const int* aheadmask = aheadstate().mask;
   bool same = ready && (flags & imgfilter) == (imgdefault & imgfilter) &&
               (a->hasalpha || (flags & imgmask) == (imgdefault & imgmask)) &&
               (!mask || (st.mr == aheadmask[0] && st.mg == aheadmask[1] && st.mb == aheadmask[2]));
@@ -391,10 +414,12 @@ bool decode(const std::string& path, int flags, int& w, int& h, std::vector<uint
     print("loadimage: " + path + " is missing or cannot be read");
     return false;
   }
-  if (!decodebytes(bytes, w, h, rgba, hasalpha)) {
+  const int mask[3] = {st.mr, st.mg, st.mb};
+  if (!decodebytes(bytes, flags, mask, w, h, rgba, rgb, hasalpha)) {
     print("loadimage: " + path + " is no picture that can be decoded");
     return false;
   }
+  prepared = !rgb.empty();
   return true;
 }
 
@@ -475,7 +500,8 @@ Image load(const std::string& path, int cellw, int cellh, int first, int count, 
       rec.rgb = std::move(rgb);
     } else {
       rec.px = std::move(picture);
-      packopaque(rec.px, rec.rgb);
+      rec.uniform = packuniform(rec.px);
+      if (!rec.uniform) packopaque(rec.px, rec.rgb);
     }
     return store(std::move(rec));
   }
@@ -536,6 +562,11 @@ void cellorigin(const ImageRec& r, int frame, int& x, int& y) {
 // n pixels of the packed picture from (x, y) as ARGB: in place, or unpacked into buf.
 const uint32_t* pixelrow(const ImageRec& r, int x, int y, int n, std::vector<uint32_t>& buf) {
   size_t at = size_t(y) * r.packw + size_t(x);
+  if (r.uniform) {
+    if (buf.size() < size_t(n)) buf.resize(size_t(n));
+    std::fill(buf.begin(), buf.begin() + n, r.px[0]);
+    return buf.data();
+  }
   if (r.rgb.empty()) return &r.px[at];
   if (buf.size() < size_t(n)) buf.resize(size_t(n));
   const uint8_t* q = &r.rgb[at * 3];
@@ -546,6 +577,11 @@ const uint32_t* pixelrow(const ImageRec& r, int x, int y, int n, std::vector<uin
 // Scaled and rotated draws sample anywhere in the picture: an opaque one gets its four bytes a
 // pixel back, for good.
 void unpack(ImageRec& r) {
+  if (r.uniform) {
+    r.px.assign(size_t(r.packw) * r.packh, r.px[0]);
+    r.uniform = false;
+    return;
+  }
   if (r.rgb.empty()) return;
   std::vector<uint32_t> buf;
   r.px.resize(r.rgb.size() / 3);
@@ -566,6 +602,7 @@ struct Placement {
     double v = (-dx * s + dy * c) / sy + hy;
     if (u < 0 || v < 0 || u >= r->cellw || v >= r->cellh) return false;
     int iu = int(u), iv = int(v);
+    if (r->uniform) return r->px[0] >> 31;
     return !r->rgb.empty() || (r->px[size_t(oy + iv) * r->packw + ox + iu] >> 31) != 0;
   }
   void bounds(double& x0, double& y0, double& x1, double& y1) const {
@@ -1140,7 +1177,10 @@ bool redrawn(std::vector<int>& areas) {
   return true;
 }
 
-bool decodepng(const std::string& bytes, int& w, int& h, std::string& rgba, bool& hasalpha) {
+namespace {
+// R, G, B, A bytes into whatever buffer reserve gives for the picture's size.
+template <class Reserve>
+bool readpng(const std::string& bytes, int& w, int& h, bool& hasalpha, Reserve reserve) {
   png_image img;
   std::memset(&img, 0, sizeof img);
   img.version = PNG_IMAGE_VERSION;
@@ -1154,12 +1194,25 @@ bool decodepng(const std::string& bytes, int& w, int& h, std::string& rgba, bool
   }
   w = int(img.width);
   h = int(img.height);
-  rgba.assign(PNG_IMAGE_SIZE(img), '\0');
-  if (!png_image_finish_read(&img, nullptr, rgba.data(), 0, nullptr)) {
+  if (!png_image_finish_read(&img, nullptr, reserve(size_t(PNG_IMAGE_SIZE(img))), 0, nullptr)) {
     png_image_free(&img);
     return false;
   }
   return true;
+}
+}  // namespace
+
+bool decodepng(const std::string& bytes, int& w, int& h, std::string& rgba, bool& hasalpha) {
+  return readpng(bytes, w, h, hasalpha, [&rgba](size_t n) {
+    rgba.assign(n, '\0');
+    return rgba.data();
+  });
+}
+bool decodepng(const std::string& bytes, int& w, int& h, std::vector<uint32_t>& rgba, bool& hasalpha) {
+  return readpng(bytes, w, h, hasalpha, [&rgba](size_t n) {
+    rgba.assign(n / 4, 0);
+    return rgba.data();
+  });
 }
 
 const uint32_t* canvaspixels() {
@@ -1178,12 +1231,13 @@ Image loadimage(const std::string& path, int flags) { return load(path, 0, 0, 0,
 
 void prefetch(const std::vector<std::string>& paths) {
   endprefetch();
-  auto add = [](const std::string& resolved, bool picture) {
-    if (aheadindex.count(resolved)) return;
-    aheadindex.emplace(resolved, ahead.size());
-    ahead.emplace_back();
-    ahead.back().path = resolved;
-    ahead.back().picture = picture;
+  AheadState& ah = aheadstate();
+  auto add = [&ah](const std::string& resolved, bool picture) {
+    if (ah.index.count(resolved)) return;
+    ah.index.emplace(resolved, ah.files.size());
+    ah.files.emplace_back();
+    ah.files.back().path = resolved;
+    ah.files.back().picture = picture;
   };
   for (const std::string& folder : paths) {
     std::string dir = resolvepath(folder);
@@ -1200,16 +1254,22 @@ void prefetch(const std::vector<std::string>& paths) {
     std::sort(names.begin(), names.end());
     for (const std::string& n : names) add(resolvepath(folder + "/" + n), picturefile(n));
   }
-  if (ahead.empty()) return;
-  aheadmask[0] = st.mr, aheadmask[1] = st.mg, aheadmask[2] = st.mb;
-  aheadstop = false;
-  aheadworker.thread = std::thread(aheadwork);
+  if (ah.files.empty()) return;
+  ah.mask[0] = st.mr, ah.mask[1] = st.mg, ah.mask[2] = st.mb;
+  ah.stop = false;
+  // A program that ends without a shutdown joins the worker at exit, as a thread must not
+  // outlive main; registered at the first start, it runs before the static objects made before
+  // main are torn down.
+  static const bool joinatexit = std::atexit(stopahead) == 0;
+  (void)joinatexit;
+  ah.thread = std::thread(aheadwork);
 }
 
 void endprefetch() {
-  aheadworker.stop();
-  ahead = std::vector<Ahead>();
-  aheadindex.clear();
+  stopahead();
+  AheadState& ah = aheadstate();
+  ah.files = std::vector<Ahead>();
+  ah.index.clear();
 }
 
 Image loadstrip(const std::string& path, int cellw, int cellh, int first, int count, int flags) {

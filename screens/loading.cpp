@@ -159,8 +159,9 @@ void loadload() {
   loadfonts();
   // The loading screen's loaders ask for these sounds and pictures, in this order; read and
   // decoded ahead while the splash pages and the bar run, they cost those frames almost nothing.
-  pf::prefetch({"data/sound", "data/music/titel.ogg", "data/bg/menubg.jpg", "data/UI", "data/mahjongg", "data/match3",
-                "data/effects", "data/pu", "data/texts/gameon.png"});
+  // The first ones are asked for as the loading screen opens; the pictures of its later frames
+  // are decoded once the splash pictures are gone, so that the two are never held together.
+  pf::prefetch({"data/sound", "data/music/titel.ogg", "data/bg/menubg.jpg"});
 }
 
 void instload() {
@@ -205,6 +206,7 @@ void showload() {
   switch (loadrun) {
     case 10:
       for (int i = 1; i <= 6; ++i) pf::freeimage(introimage[i]);
+      pf::prefetch({"data/UI", "data/mahjongg", "data/match3", "data/effects", "data/pu", "data/texts/gameon.png"});
       break;
     case 100:
       loadmenustuff();

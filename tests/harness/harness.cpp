@@ -22,8 +22,10 @@
 namespace qmh {
 namespace {
 bool started = false;
-std::string current;  // folder of the running Session
-std::multimap<int, std::function<void()>> schedule;
+// A benchmark keeps its session in a static object, which ends at exit after this file's own
+// would be gone; these are never destroyed, so any exit order finds them.
+std::string& current = *new std::string;  // folder of the running Session
+std::multimap<int, std::function<void()>>& schedule = *new std::multimap<int, std::function<void()>>;
 pf::Timer timer = 0;
 
 void onpoll(int frame) {

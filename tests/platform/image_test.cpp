@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -79,31 +80,41 @@ TEST(Images, MaskColourAndAlphaDecideTransparency) {
   }
 }
 
+// Small and large photographs alike, the large ones kept in three bytes a pixel unless black
+// pixels became transparent.
 TEST(Images, JpegDecodesAndBlackIsMaskedByDefault) {
   qmh::Session s;
-  std::vector<uint8_t> rgb(32 * 16 * 3);
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 32; ++x) {
-      uint8_t* p = &rgb[(size_t(y) * 32 + x) * 3];
-      if (x >= 16) p[0] = p[1] = p[2] = 0;
-      else p[0] = 40, p[1] = 120, p[2] = 220;
-    }
-  ASSERT_TRUE(qmh::writejpeg(qmh::path("pic.jpg"), 32, 16, rgb, 100));
-  pf::Image masked = pf::loadimage(qmh::path("pic.jpg"));
-  pf::Image plain = pf::loadimage(qmh::path("pic.jpg"), 0);
-  ASSERT_NE(masked, 0);
-  EXPECT_EQ(pf::imagewidth(masked), 32);
-  EXPECT_EQ(pf::imageheight(masked), 16);
-  pf::clear();
-  backdrop();
-  pf::drawimage(masked, 0, 0);
-  pf::drawimage(plain, 0, 50);
-  uint32_t c = qmh::pixel(8, 8);
-  EXPECT_NEAR(int(c >> 16), 40, 3);
-  EXPECT_NEAR(int((c >> 8) & 255), 120, 3);
-  EXPECT_NEAR(int(c & 255), 220, 3);
-  EXPECT_EQ(qmh::pixel(24, 8), 0x808080u);  // exact black became transparent
-  EXPECT_EQ(qmh::pixel(24, 58), 0x000000u);
+  for (int w : {32, 512}) {
+    SCOPED_TRACE(w);
+    const int h = w / 2;
+    std::vector<uint8_t> rgb(size_t(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        uint8_t* p = &rgb[(size_t(y) * w + x) * 3];
+        if (x < 16) p[0] = p[1] = p[2] = 0;
+        else p[0] = 40, p[1] = 120, p[2] = 220;
+      }
+    ASSERT_TRUE(qmh::writejpeg(qmh::path("pic.jpg"), w, h, rgb, 100));
+    pf::Image masked = pf::loadimage(qmh::path("pic.jpg"));
+    pf::Image plain = pf::loadimage(qmh::path("pic.jpg"), 0);
+    ASSERT_NE(masked, 0);
+    EXPECT_EQ(pf::imagewidth(masked), w);
+    EXPECT_EQ(pf::imageheight(masked), h);
+    EXPECT_EQ(pf::test::imagememory(masked), size_t(w) * h * 4);
+    EXPECT_EQ(pf::test::imagememory(plain), size_t(w) * h * (w * h >= 65536 ? 3 : 4));
+    pf::clear();
+    backdrop();
+    pf::drawimage(masked, 0, 0);
+    pf::drawimage(plain, 0, 50);
+    uint32_t c = qmh::pixel(24, 8);
+    EXPECT_NEAR(int(c >> 16), 40, 3);
+    EXPECT_NEAR(int((c >> 8) & 255), 120, 3);
+    EXPECT_NEAR(int(c & 255), 220, 3);
+    EXPECT_EQ(qmh::pixel(8, 8), 0x808080u);  // exact black became transparent
+    EXPECT_EQ(qmh::pixel(8, 58), 0x000000u);
+    pf::freeimage(masked);
+    pf::freeimage(plain);
+  }
 }
 
 TEST(Images, DamagedOrMissingFilesGiveNoImageAndDrawNothing) {
@@ -388,24 +399,11 @@ TEST(Images, HandlesStayPositiveAndNewThroughTheWholeRun) {
   pf::freeimage(keep);
 }
 
-// A large picture without a transparent pixel is kept in three bytes a pixel; it must draw and
-// hit exactly as the same picture kept whole does, also scaled and rotated.
-TEST(Images, OpaquePicturesDrawAndHitAsTheWholeOnes) {
-  qmh::Session s;
-  const int w = 320, h = 240;
-  std::vector<uint8_t> rgba(size_t(w) * h * 4);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) put(rgba, w, x, y, (uint32_t(x * 0x010203 + y * 0x030102) & 0xFFFFFF) | 0x010101);
-  std::vector<uint8_t> holed = rgba;
-  put(holed, w, w - 1, h - 1, 0, 0);  // one clear pixel keeps the picture whole
-  qmh::writepng(qmh::path("opaque.png"), w, h, rgba, false);
-  qmh::writepng(qmh::path("holed.png"), w, h, holed, true);
-  pf::Image opaque = pf::loadimage(qmh::path("opaque.png"));
-  pf::Image whole = pf::loadimage(qmh::path("holed.png"));
+namespace {
+// A picture kept in a compact form must draw and hit exactly as the same picture kept whole
+// (whole differs from it only in its bottom-right pixel), also scaled and rotated.
+void drawsaswhole(pf::Image packed, pf::Image whole, int w, int h) {
   pf::Image probe = solidimage("probe.png", 3, 3, 0xFFFFFF);
-  EXPECT_EQ(pf::test::imagememory(opaque), size_t(w) * h * 3);
-  EXPECT_EQ(pf::test::imagememory(whole), size_t(w) * h * 4);
-
   struct Case {
     const char* what;
     float sx, sy, rot, alpha;
@@ -418,7 +416,7 @@ TEST(Images, OpaquePicturesDrawAndHitAsTheWholeOnes) {
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> a, b;
-    for (pf::Image img : {opaque, whole}) {
+    for (pf::Image img : {packed, whole}) {
       pf::clear();
       backdrop();
       pf::setblend(c.blend);
@@ -426,7 +424,7 @@ TEST(Images, OpaquePicturesDrawAndHitAsTheWholeOnes) {
       pf::setscale(c.sx, c.sy);
       pf::setrotation(c.rot);
       pf::drawimage(img, 60.5f, 40.25f);
-      (img == opaque ? a : b) = qmh::canvas();
+      (img == packed ? a : b) = qmh::canvas();
       EXPECT_TRUE(pf::overlap(img, 60.5f, 40.25f, 0, probe, 120, 100, 0)) << c.what;
       EXPECT_FALSE(pf::overlap(img, 60.5f, 40.25f, 0, probe, 40, 20, 0)) << c.what;
       pf::setscale(1, 1);
@@ -434,7 +432,7 @@ TEST(Images, OpaquePicturesDrawAndHitAsTheWholeOnes) {
       pf::setalpha(1);
       pf::setblend(pf::blendalpha);
     }
-    // Only where the clear corner pixel lands unscaled may the two differ.
+    // Only where the odd corner pixel lands unscaled may the two differ.
     for (size_t i = 0; i < a.size(); i += 4) {
       int x = int(i / 4 % 1024), y = int(i / 4 / 1024);
       if (x >= 60 + w - 3 && y >= 40 + h - 3) continue;
@@ -444,7 +442,42 @@ TEST(Images, OpaquePicturesDrawAndHitAsTheWholeOnes) {
       }
     }
   }
-  EXPECT_EQ(pf::test::imagememory(opaque), size_t(w) * h * 4);  // the rotated draw unpacked it
+  pf::freeimage(probe);
+}
+}  // namespace
+
+// A large picture without a transparent pixel is kept in three bytes a pixel, and one of a single
+// colour (a veil over the screen) in one pixel, until a scaled or rotated draw needs it whole.
+TEST(Images, CompactPicturesDrawAndHitAsTheWholeOnes) {
+  qmh::Session s;
+  const int w = 320, h = 240;
+  std::vector<uint8_t> rgba(size_t(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) put(rgba, w, x, y, (uint32_t(x * 0x010203 + y * 0x030102) & 0xFFFFFF) | 0x010101);
+  const struct {
+    const char* what;
+    std::vector<uint8_t> pixels;
+    size_t bytes;
+  } pictures[] = {
+      {"opaque", rgba, size_t(w) * h * 3},
+      {"one colour, half clear", picture(w, h, 0x203040, 153), 4},
+      {"one colour, opaque", picture(w, h, 0x203040), 4},
+  };
+  for (const auto& pic : pictures) {
+    SCOPED_TRACE(pic.what);
+    std::vector<uint8_t> odd = pic.pixels;
+    put(odd, w, w - 1, h - 1, 0, 0);  // one clear pixel keeps the picture whole
+    qmh::writepng(qmh::path("compact.png"), w, h, pic.pixels, true);
+    qmh::writepng(qmh::path("odd.png"), w, h, odd, true);
+    pf::Image packed = pf::loadimage(qmh::path("compact.png"));
+    pf::Image whole = pf::loadimage(qmh::path("odd.png"));
+    EXPECT_EQ(pf::test::imagememory(packed), pic.bytes);
+    EXPECT_EQ(pf::test::imagememory(whole), size_t(w) * h * 4);
+    drawsaswhole(packed, whole, w, h);
+    EXPECT_EQ(pf::test::imagememory(packed), size_t(w) * h * 4);  // the rotated draw unpacked it
+    pf::freeimage(packed);
+    pf::freeimage(whole);
+  }
 }
 
 // Pictures decoded ahead by the worker thread must load exactly as those decoded on the spot,
@@ -527,4 +560,36 @@ TEST(Images, DecodingAheadStopsCleanlyMidway) {
     if (round == 0) pf::endprefetch();
     if (round == 1) pf::prefetch({qmh::path("many")});  // a new one ends the last first
   }
+}
+
+// A static object made before the platform's own ones is torn down after them; a test's or
+// benchmark's session ending there still ends the prefetch, and the program exits cleanly.
+struct EndsLast {
+  bool armed = false;
+  ~EndsLast() {
+    if (armed) pf::endprefetch();
+  }
+};
+constinit EndsLast endslast;
+
+TEST(Images, DecodingAheadEndsInAnyExitOrder) {
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // the platform's threads run
+  qmh::Session s;
+  mkdir(qmh::path("many").c_str(), 0700);
+  auto p = picture(256, 256, 0x336699);
+  for (int i = 0; i < 40; ++i) qmh::writepng(qmh::path("many/p" + std::to_string(i) + ".png"), 256, 256, p, false);
+  for (bool stopped : {false, true}) {
+    SCOPED_TRACE(stopped);
+    EXPECT_EXIT(
+        {
+          pf::prefetch({qmh::path("many")});
+          pf::loadimage(qmh::path("many/p3.png"));
+          if (stopped) pf::endprefetch();
+          endslast.armed = true;
+          std::exit(0);  // the worker still running, or stopped and its files dropped
+        },
+        testing::ExitedWithCode(0), "");
+  }
+  GTEST_FLAG_SET(death_test_style, style);
 }
