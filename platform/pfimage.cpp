@@ -10,7 +10,10 @@
 #include <jerror.h>
 #include <png.h>
 #include <setjmp.h>
-
+#include <bit>
+#include <cstring>
+#include <string>
+#include <vector>
 #include <algorithm>
 #include <cctype>
 #include <condition_variable>
@@ -18,112 +21,20 @@
 #include <thread>
 #include <unordered_map>
 #include <dirent.h>
+#include <cmath>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
-#include <bit>
-#include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <vector>
+#include <cstdint>
 
 #include "platform/pf.h"
+#include "platform/pfimageinternal.h"
 #include "platform/pfinternal.h"
 #include "platform/pftest.h"
 
 namespace pf {
 namespace {
-constexpr int canvasw = 1024, canvash = 768;
 constexpr uint64_t maxpixels = 4096 * 4096;  // a picture larger than this is taken for a damaged file
-std::vector<uint32_t> canvas(size_t(canvasw) * canvash, 0xFF000000u);  // ARGB
-// Per row, the columns drawn on since the last clear; everything outside them is black. A clear
-// then blackens only these, and a present compares only these.
-int16_t drawnlo[canvash], drawnhi[canvash];
-// Every draw that reaches the canvas since the last clear, folded into one number: the same
-// number at two presents means the same picture, and the present need not compare it.
-uint64_t signature = 0;
-bool signedframe = false;  // the canvas was cleared since the last present
-uint64_t lastsignature = 0;
-bool lastknown = false;    // the last present's picture was drawn from a clear and has a signature
-
-inline void sign(uint64_t v) { signature = (signature ^ v) * 0x100000001B3ull + (signature >> 29); }
-inline uint64_t bits(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, 4);
-  return u;
-}
-void signdraw(Image img, const struct ImageRec& r, int frame, float x, float y);
-
-void drawn(int x0, int y0, int x1, int y1) {
-  for (int y = y0; y < y1; ++y) {
-    if (drawnhi[y] <= drawnlo[y]) {
-      drawnlo[y] = int16_t(x0), drawnhi[y] = int16_t(x1);
-      continue;
-    }
-    if (x0 < drawnlo[y]) drawnlo[y] = int16_t(x0);
-    if (x1 > drawnhi[y]) drawnhi[y] = int16_t(x1);
-  }
-}
-
-struct ImageRec {
-  bool used = false;
-  uint16_t gen = 0;
-  int cellw = 0, cellh = 0;  // one cell (the whole picture for a plain image)
-  int count = 0;             // cells
-  int cols = 1;              // cells per row of the packed picture
-  int packw = 0, packh = 0;  // the packed picture: cells side by side with 1-pixel gaps
-  std::vector<uint32_t> px;    // the packed picture, ARGB; alpha >= 128 (the top bit) is solid
-  std::vector<uint8_t> rgb;    // instead of px for a large picture without a transparent pixel
-  float hx = 0, hy = 0;
-  bool filter = true;
-};
-std::vector<ImageRec> images(1);  // slot 0 unused
-constexpr uint16_t lastgen = 0x7FFF;  // the highest use count that keeps a handle positive
-
-struct State {
-  int blend = blendalpha;
-  float alpha = 1;
-  int r = 255, g = 255, b = 255;
-  float sx = 1, sy = 1;
-  float rot = 0;
-  int cx0 = 0, cy0 = 0, cx1 = canvasw, cy1 = canvash;  // the viewport, on the canvas
-  int mr = 0, mg = 0, mb = 0;
-  bool autocentre = false;
-} st;
-
-// Draws are recorded and put on the canvas when it is needed: at the present, or when anything
-// reads the pixels or changes an image under a draw. A frame made of exactly the draws of the
-// last one is never put on the canvas at all, which still shows it.
-struct Area {  // a part of the canvas, [x0, x1) x [y0, y1)
-  int x0 = 0, y0 = 0, x1 = canvasw, y1 = canvash;
-};
-struct Draw {
-  Image image;  // a handle, not the record: loading more images may move the records
-  int frame;
-  float x, y, hx, hy;
-  State state;
-  Area area;  // every pixel it may touch
-};
-// The draws since the last clear; the first `done` of them are on the canvas already.
-std::vector<Draw> pending;
-size_t done = 0;
-std::vector<Draw> shownlist;  // the draws of the picture the canvas holds after the last present
-std::vector<Area> damage;     // what the last present redrew, when it redrew only that
-bool damaged = false;
-bool partialredraws = true;   // tests switch the partial redraws off to compare
-int partials = 0;
-bool pendingclear = false;  // a clear not yet done on the pixels
-bool flushedframe = false;  // pixels were touched since the last present
-void flush();
-
-ImageRec* image(Image h) {
-  int idx = h & 0xFFFF;
-  if (h <= 0 || idx < 1 || size_t(idx) >= images.size()) return nullptr;
-  ImageRec& r = images[idx];
-  return r.used && r.gen == uint16_t(uint32_t(h) >> 16) ? &r : nullptr;
-}
-
-int clamp255(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
 
 // libjpeg ends the process on a damaged file unless its error exit jumps back to us.
 struct JpegError {
@@ -185,6 +96,32 @@ bool decodejpeg(const unsigned char* data, size_t size, int* w, int* h, unsigned
   return true;
 }
 
+// Transparent pixels take the colour of an opaque neighbour, so smooth scaling does not pull the
+// mask colour into the edges. Only fully opaque pixels are read and they never change, so the
+// picture is worked on in place.
+void bleed(uint8_t* px, int w, int h) {
+  const uint8_t* src = px;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &px[(size_t(y) * w + x) * 4];
+      if (p[3] != 0) continue;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          int nx = x + dx, ny = y + dy;
+          if ((dx || dy) && nx >= 0 && ny >= 0 && nx < w && ny < h) {
+            const uint8_t* q = &src[(size_t(ny) * w + nx) * 4];
+            if (q[3] == 255) {
+              std::memcpy(p, q, 3);
+              goto done;
+            }
+          }
+        }
+    done:;
+    }
+}
+}  // namespace
+
+namespace detail {
 // A file's bytes as an RGBA picture; alpha tells whether the file itself has transparency. Touches
 // no shared state, so the decoding-ahead worker runs it too.
 bool decodebytes(const std::string& bytes, int& w, int& h, std::vector<uint32_t>& rgba, bool& hasalpha) {
@@ -208,8 +145,6 @@ bool decodebytes(const std::string& bytes, int& w, int& h, std::vector<uint32_t>
   return false;
 }
 
-void prepare(uint8_t* px, int w, int h, bool hasalpha, int flags, int mr, int mg, int mb);
-
 // The drawing form of a decoded picture: R, G, B, A bytes become ARGB where they lie.
 void toargb(std::vector<uint32_t>& px) {
   static_assert(std::endian::native == std::endian::little, "pixels are read as little-endian words");
@@ -229,6 +164,47 @@ bool packopaque(std::vector<uint32_t>& px, std::vector<uint8_t>& rgb) {
   return true;
 }
 
+// The mask colour and the bleeding, as the load flags ask.
+void prepare(uint8_t* px, int w, int h, bool hasalpha, int flags, int mr, int mg, int mb) {
+  const size_t bytes = size_t(w) * h * 4;
+  if (!hasalpha) {
+    bool mask = flags & imgmask;
+    for (size_t i = 0; i < bytes; i += 4) {
+      bool key = mask && px[i] == mr && px[i + 1] == mg && px[i + 2] == mb;
+      px[i + 3] = key ? 0 : 255;
+    }
+  }
+  if (flags & imgfilter) bleed(px, w, h);
+}
+
+bool decodepng(const std::string& bytes, int& w, int& h, std::string& rgba, bool& hasalpha) {
+  png_image img;
+  std::memset(&img, 0, sizeof img);
+  img.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) return false;
+  hasalpha = (img.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+  img.format = PNG_FORMAT_RGBA;
+  if (img.width < 1 || img.height < 1 || img.width > 16384 || img.height > 16384 ||
+      uint64_t(img.width) * img.height > maxpixels) {
+    png_image_free(&img);
+    return false;
+  }
+  w = int(img.width);
+  h = int(img.height);
+  rgba.assign(PNG_IMAGE_SIZE(img), '\0');
+  if (!png_image_finish_read(&img, nullptr, rgba.data(), 0, nullptr)) {
+    png_image_free(&img);
+    return false;
+  }
+  return true;
+}
+}  // namespace detail
+}  // namespace pf
+
+namespace pf {
+using namespace detail;  // the image files' shared state, platform/pfimageinternal.h
+
+namespace {
 // Decoding ahead. The worker takes the files in order and skips any the main thread has claimed;
 // a file's picture moves out of the cache when it is asked for, so nothing is held twice.
 struct Ahead {
@@ -319,7 +295,9 @@ Ahead* claim(const std::string& path, bool picture, std::unique_lock<std::mutex>
   aheadready.wait(lock, [&] { return a.state != Ahead::decoding; });
   return &a;
 }
+}  // namespace
 
+namespace detail {
 // The picture of a file from the worker, prepared as flags ask: true when it hands it over;
 // false when the caller must decode the file itself. A file the worker could not read or decode
 // is read again by the caller, to say exactly what is wrong.
@@ -344,9 +322,7 @@ bool fromahead(const std::string& path, int flags, bool& ok, int& w, int& h, std
   a->rgb = std::vector<uint8_t>();
   return same;
 }
-}  // namespace
 
-namespace detail {
 bool readahead(const std::string& path, std::string& bytes, bool& ok) {
   std::unique_lock<std::mutex> lock;
   Ahead* a = claim(path, false, lock);
@@ -376,6 +352,53 @@ bool soundfile(const std::string& name) {
   std::string ext = extension(name);
   return ext == "ogg" || ext == "wav";
 }
+}  // namespace
+
+void prefetch(const std::vector<std::string>& paths) {
+  endprefetch();
+  auto add = [](const std::string& resolved, bool picture) {
+    if (aheadindex.count(resolved)) return;
+    aheadindex.emplace(resolved, ahead.size());
+    ahead.emplace_back();
+    ahead.back().path = resolved;
+    ahead.back().picture = picture;
+  };
+  for (const std::string& folder : paths) {
+    std::string dir = resolvepath(folder);
+    std::vector<std::string> names;
+    if (!direxists(folder)) {
+      if (picturefile(dir) || soundfile(dir)) add(dir, picturefile(dir));
+      continue;
+    }
+    if (DIR* d = opendir(dir.c_str())) {
+      while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.' && (picturefile(e->d_name) || soundfile(e->d_name))) names.push_back(e->d_name);
+      closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& n : names) add(resolvepath(folder + "/" + n), picturefile(n));
+  }
+  if (ahead.empty()) return;
+  aheadmask[0] = st.mr, aheadmask[1] = st.mg, aheadmask[2] = st.mb;
+  aheadstop = false;
+  aheadworker.thread = std::thread(aheadwork);
+}
+
+void endprefetch() {
+  aheadworker.stop();
+  ahead = std::vector<Ahead>();
+  aheadindex.clear();
+}
+}  // namespace pf
+
+namespace pf {
+namespace detail {
+std::vector<ImageRec> images(1);  // slot 0 unused
+}  // namespace detail
+using namespace detail;  // the image files' shared state, platform/pfimageinternal.h
+
+namespace {
+constexpr uint16_t lastgen = 0x7FFF;  // the highest use count that keeps a handle positive
 
 // prepared: the picture comes masked and bled as flags ask already, and in its drawing form:
 // ARGB in rgba, or packed into rgb. Otherwise rgba holds R, G, B, A bytes as decoded.
@@ -396,43 +419,6 @@ bool decode(const std::string& path, int flags, int& w, int& h, std::vector<uint
     return false;
   }
   return true;
-}
-
-// Transparent pixels take the colour of an opaque neighbour, so smooth scaling does not pull the
-// mask colour into the edges. Only fully opaque pixels are read and they never change, so the
-// picture is worked on in place.
-void bleed(uint8_t* px, int w, int h) {
-  const uint8_t* src = px;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint8_t* p = &px[(size_t(y) * w + x) * 4];
-      if (p[3] != 0) continue;
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-          int nx = x + dx, ny = y + dy;
-          if ((dx || dy) && nx >= 0 && ny >= 0 && nx < w && ny < h) {
-            const uint8_t* q = &src[(size_t(ny) * w + nx) * 4];
-            if (q[3] == 255) {
-              std::memcpy(p, q, 3);
-              goto done;
-            }
-          }
-        }
-    done:;
-    }
-}
-
-// The mask colour and the bleeding, as the load flags ask.
-void prepare(uint8_t* px, int w, int h, bool hasalpha, int flags, int mr, int mg, int mb) {
-  const size_t bytes = size_t(w) * h * 4;
-  if (!hasalpha) {
-    bool mask = flags & imgmask;
-    for (size_t i = 0; i < bytes; i += 4) {
-      bool key = mask && px[i] == mr && px[i + 1] == mg && px[i + 2] == mb;
-      px[i + 3] = key ? 0 : 255;
-    }
-  }
-  if (flags & imgfilter) bleed(px, w, h);
 }
 
 Image store(ImageRec&& rec) {
@@ -511,6 +497,71 @@ Image load(const std::string& path, int cellw, int cellh, int first, int count, 
   picture = std::vector<uint32_t>();
   return store(std::move(rec));
 }
+}  // namespace
+
+Image loadimage(const std::string& path, int flags) { return load(path, 0, 0, 0, 0, flags); }
+
+Image loadstrip(const std::string& path, int cellw, int cellh, int first, int count, int flags) {
+  if (count < 1) return 0;
+  return load(path, cellw, cellh, first, count, flags);
+}
+
+void freeimage(Image& img) {
+  if (ImageRec* r = image(img)) {
+    flush();
+    uint16_t gen = r->gen;
+    *r = ImageRec();
+    r->gen = gen;
+  }
+  img = 0;
+}
+
+void centrehandle(Image img) {
+  if (ImageRec* r = image(img)) {
+    flush();
+    r->hx = float(r->cellw / 2);
+    r->hy = float(r->cellh / 2);
+  }
+}
+
+void sethandle(Image img, float hx, float hy) {
+  if (ImageRec* r = image(img)) {
+    flush();
+    r->hx = hx;
+    r->hy = hy;
+  }
+}
+
+int imagewidth(Image img) {
+  ImageRec* r = image(img);
+  return r ? r->cellw : 0;
+}
+int imageheight(Image img) {
+  ImageRec* r = image(img);
+  return r ? r->cellh : 0;
+}
+int imageframes(Image img) {
+  ImageRec* r = image(img);
+  return r ? r->count : 0;
+}
+}  // namespace pf
+
+namespace pf {
+namespace detail {
+State st;
+// The draws since the last clear; the first `done` of them are on the canvas already.
+std::vector<Draw> pending;
+size_t done = 0;
+bool pendingclear = false;  // a clear not yet done on the pixels
+// Every draw that reaches the canvas since the last clear, folded into one number: the same
+// number at two presents means the same picture, and the present need not compare it.
+uint64_t signature = 0;
+bool signedframe = false;  // the canvas was cleared since the last present
+}  // namespace detail
+using namespace detail;  // the image files' shared state, platform/pfimageinternal.h
+
+namespace {
+inline void sign(uint64_t v) { signature = (signature ^ v) * 0x100000001B3ull + (signature >> 29); }
 
 void signdraw(Image img, const ImageRec& r, int frame, float x, float y) {
   sign(uint64_t(uint32_t(img)) << 32 | uint32_t(frame));
@@ -524,23 +575,113 @@ void signdraw(Image img, const ImageRec& r, int frame, float x, float y) {
        uint16_t(st.cy1));
 }
 
-void cellorigin(const ImageRec& r, int frame, int& x, int& y) {
-  if (r.packw == r.cellw && r.count == 1) {
-    x = y = 0;
-    return;
+// Every canvas pixel a draw of r at (x, y) with the current state may touch.
+Area footprint(const ImageRec& r, float x, float y) {
+  if (st.sx == 1 && st.sy == 1 && st.rot == 0) {
+    int tx = int(std::ceil(x - r.hx - 0.5f)), ty = int(std::ceil(y - r.hy - 0.5f));
+    return Area{std::max(st.cx0, tx), std::max(st.cy0, ty), std::min(st.cx1, tx + r.cellw), std::min(st.cy1, ty + r.cellh)};
   }
-  x = 1 + (frame % r.cols) * (r.cellw + 1);
-  y = 1 + (frame / r.cols) * (r.cellh + 1);
+  double rad = double(st.rot) * M_PI / 180.0;
+  Placement pl{&r, 0, 0, x, y, r.hx, r.hy, st.sx, st.sy, std::cos(rad), std::sin(rad)};
+  double bx0, by0, bx1, by1;
+  pl.bounds(bx0, by0, bx1, by1);
+  return Area{int(std::max<double>(st.cx0, std::floor(bx0))), int(std::max<double>(st.cy0, std::floor(by0))),
+              int(std::min<double>(st.cx1, std::ceil(bx1))), int(std::min<double>(st.cy1, std::ceil(by1)))};
+}
+}  // namespace
+
+namespace detail {
+void defaultstate() { st = State(); }
+}  // namespace detail
+
+void autocentre(bool on) { st.autocentre = on; }
+
+void setmaskcolour(int r, int g, int b) {
+  st.mr = clamp255(r);
+  st.mg = clamp255(g);
+  st.mb = clamp255(b);
+}
+void maskcolour(int& r, int& g, int& b) {
+  r = st.mr;
+  g = st.mg;
+  b = st.mb;
 }
 
-// n pixels of the packed picture from (x, y) as ARGB: in place, or unpacked into buf.
-const uint32_t* pixelrow(const ImageRec& r, int x, int y, int n, std::vector<uint32_t>& buf) {
-  size_t at = size_t(y) * r.packw + size_t(x);
-  if (r.rgb.empty()) return &r.px[at];
-  if (buf.size() < size_t(n)) buf.resize(size_t(n));
-  const uint8_t* q = &r.rgb[at * 3];
-  for (int i = 0; i < n; ++i, q += 3) buf[i] = 0xFF000000u | uint32_t(q[0]) << 16 | uint32_t(q[1]) << 8 | q[2];
-  return buf.data();
+void setblend(int mode) {
+  if (mode >= blendsolid && mode <= blendlight) st.blend = mode;
+}
+int blend() { return st.blend; }
+void setalpha(float a) { st.alpha = a; }
+float alpha() { return st.alpha; }
+void setcolour(int r, int g, int b) {
+  st.r = r;
+  st.g = g;
+  st.b = b;
+}
+int colourred() { return st.r; }
+int colourgreen() { return st.g; }
+int colourblue() { return st.b; }
+void setscale(float sx, float sy) {
+  st.sx = sx;
+  st.sy = sy;
+}
+void scale(float& sx, float& sy) {
+  sx = st.sx;
+  sy = st.sy;
+}
+void setrotation(float degrees) { st.rot = degrees; }
+float rotation() { return st.rot; }
+
+void setviewport(int x, int y, int w, int h) {
+  st.cx0 = std::max(0, x);
+  st.cy0 = std::max(0, y);
+  st.cx1 = std::min(canvasw, w > 0 ? x + w : x);
+  st.cy1 = std::min(canvash, h > 0 ? y + h : y);
+}
+
+void clear() {
+  detail::statsphase(detail::statscompose);  // a frame's drawing starts with its clear
+  if (!detail::renderon()) return;
+  pending.clear();  // nothing drawn before a clear can show
+  done = 0;
+  pendingclear = true;
+  signature = 0x9E3779B97F4A7C15ull;
+  signedframe = true;
+}
+
+void drawimage(Image img, float x, float y, int frame) {
+  if (!detail::renderon()) return;
+  ImageRec* r = image(img);
+  if (!r || frame < 0 || frame >= r->count) return;
+  if (!sensible()) return;
+  if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e6f || std::fabs(y) > 1e6f) return;
+  if ((st.blend == blendalpha || st.blend == blendlight) && !(st.alpha > 0)) return;
+  if (st.cx0 >= st.cx1 || st.cy0 >= st.cy1) return;
+  signdraw(img, *r, frame, x, y);
+  pending.push_back(Draw{img, frame, x, y, r->hx, r->hy, st, footprint(*r, x, y)});
+}
+}  // namespace pf
+
+namespace pf {
+namespace detail {
+std::vector<uint32_t> canvas(size_t(canvasw) * canvash, 0xFF000000u);  // ARGB
+// Per row, the columns drawn on since the last clear; everything outside them is black. A clear
+// then blackens only these, and a present compares only these.
+int16_t drawnlo[canvash], drawnhi[canvash];
+bool flushedframe = false;  // pixels were touched since the last present
+}  // namespace detail
+using namespace detail;  // the image files' shared state, platform/pfimageinternal.h
+
+namespace {
+void drawn(int x0, int y0, int x1, int y1) {
+  for (int y = y0; y < y1; ++y) {
+    if (drawnhi[y] <= drawnlo[y]) {
+      drawnlo[y] = int16_t(x0), drawnhi[y] = int16_t(x1);
+      continue;
+    }
+    if (x0 < drawnlo[y]) drawnlo[y] = int16_t(x0);
+    if (x1 > drawnhi[y]) drawnhi[y] = int16_t(x1);
+  }
 }
 
 // Scaled and rotated draws sample anywhere in the picture: an opaque one gets its four bytes a
@@ -552,41 +693,6 @@ void unpack(ImageRec& r) {
   const uint32_t* row = pixelrow(r, 0, 0, int(r.px.size()), buf);
   std::copy(row, row + r.px.size(), r.px.begin());
   r.rgb = std::vector<uint8_t>();
-}
-
-// Placement of an image cell under the current scale and rotation.
-struct Placement {
-  const ImageRec* r;
-  int ox, oy;  // cell origin in the packed picture
-  double x, y, hx, hy, sx, sy, c, s;
-  // canvas point -> cell pixel; false when outside the cell
-  bool solidat(double px, double py) const {
-    double dx = px - x, dy = py - y;
-    double u = (dx * c + dy * s) / sx + hx;
-    double v = (-dx * s + dy * c) / sy + hy;
-    if (u < 0 || v < 0 || u >= r->cellw || v >= r->cellh) return false;
-    int iu = int(u), iv = int(v);
-    return !r->rgb.empty() || (r->px[size_t(oy + iv) * r->packw + ox + iu] >> 31) != 0;
-  }
-  void bounds(double& x0, double& y0, double& x1, double& y1) const {
-    x0 = y0 = 1e30;
-    x1 = y1 = -1e30;
-    const double cu[4] = {0, double(r->cellw), 0, double(r->cellw)};
-    const double cv[4] = {0, 0, double(r->cellh), double(r->cellh)};
-    for (int i = 0; i < 4; ++i) {
-      double dx = (cu[i] - hx) * sx, dy = (cv[i] - hy) * sy;
-      double px = x + dx * c - dy * s, py = y + dx * s + dy * c;
-      x0 = std::min(x0, px), x1 = std::max(x1, px);
-      y0 = std::min(y0, py), y1 = std::max(y1, py);
-    }
-  }
-};
-
-// Scales too small to cover a pixel, too large to stay on any screen, or not numbers at all draw
-// and collide nothing.
-bool sensible() {
-  auto ok = [](float v) { return std::isfinite(v) && std::fabs(v) >= 1.0f / 65536 && std::fabs(v) <= 65536; };
-  return ok(st.sx) && ok(st.sy) && std::isfinite(st.rot) && std::fabs(st.rot) < 1e7f;
 }
 
 // Compositing ----------------------------------------------------------------------------------
@@ -949,23 +1055,11 @@ void transformed(const Paint& p, const ImageRec& r, int ox, int oy, float x, flo
     fn(p, r, ox, oy, Span{&canvas[size_t(yy) * canvasw + x0 + a], b - a, fu, fv, fdu, fdv});
   }
 }
+}  // namespace
 
-// Every canvas pixel a draw of r at (x, y) with the current state may touch.
-Area footprint(const ImageRec& r, float x, float y) {
-  if (st.sx == 1 && st.sy == 1 && st.rot == 0) {
-    int tx = int(std::ceil(x - r.hx - 0.5f)), ty = int(std::ceil(y - r.hy - 0.5f));
-    return Area{std::max(st.cx0, tx), std::max(st.cy0, ty), std::min(st.cx1, tx + r.cellw), std::min(st.cy1, ty + r.cellh)};
-  }
-  double rad = double(st.rot) * M_PI / 180.0;
-  Placement pl{&r, 0, 0, x, y, r.hx, r.hy, st.sx, st.sy, std::cos(rad), std::sin(rad)};
-  double bx0, by0, bx1, by1;
-  pl.bounds(bx0, by0, bx1, by1);
-  return Area{int(std::max<double>(st.cx0, std::floor(bx0))), int(std::max<double>(st.cy0, std::floor(by0))),
-              int(std::min<double>(st.cx1, std::ceil(bx1))), int(std::min<double>(st.cy1, std::ceil(by1)))};
-}
-
+namespace detail {
 // One recorded draw onto the canvas, with the drawing state it was made with.
-void rasterize(const Draw& d, const Box& lim = Box()) {
+void rasterize(const Draw& d, const Box& lim) {
   ImageRec* r = image(d.image);
   if (!r) return;
   static std::vector<uint32_t> rowbuf;
@@ -1033,6 +1127,31 @@ void flush() {
   for (; done < pending.size(); ++done) rasterize(pending[done]);
   flushedframe = true;
 }
+
+const uint32_t* canvaspixels() {
+  flush();
+  return canvas.data();
+}
+void drawnspans(const int16_t*& lo, const int16_t*& hi) {
+  lo = drawnlo;
+  hi = drawnhi;
+}
+}  // namespace detail
+}  // namespace pf
+
+namespace pf {
+namespace detail {
+bool partialredraws = true;   // tests switch the partial redraws off to compare
+int partials = 0;
+}  // namespace detail
+using namespace detail;  // the image files' shared state, platform/pfimageinternal.h
+
+namespace {
+uint64_t lastsignature = 0;  // the signature of the last present's picture
+bool lastknown = false;    // the last present's picture was drawn from a clear and has a signature
+std::vector<Draw> shownlist;  // the draws of the picture the canvas holds after the last present
+std::vector<Area> damage;     // what the last present redrew, when it redrew only that
+bool damaged = false;
 
 bool samedraw(const Draw& a, const Draw& b) {
   const State &s = a.state, &t = b.state;
@@ -1139,189 +1258,11 @@ bool redrawn(std::vector<int>& areas) {
   for (const Area& a : damage) areas.insert(areas.end(), {a.x0, a.y0, a.x1, a.y1});
   return true;
 }
-
-bool decodepng(const std::string& bytes, int& w, int& h, std::string& rgba, bool& hasalpha) {
-  png_image img;
-  std::memset(&img, 0, sizeof img);
-  img.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) return false;
-  hasalpha = (img.format & PNG_FORMAT_FLAG_ALPHA) != 0;
-  img.format = PNG_FORMAT_RGBA;
-  if (img.width < 1 || img.height < 1 || img.width > 16384 || img.height > 16384 ||
-      uint64_t(img.width) * img.height > maxpixels) {
-    png_image_free(&img);
-    return false;
-  }
-  w = int(img.width);
-  h = int(img.height);
-  rgba.assign(PNG_IMAGE_SIZE(img), '\0');
-  if (!png_image_finish_read(&img, nullptr, rgba.data(), 0, nullptr)) {
-    png_image_free(&img);
-    return false;
-  }
-  return true;
-}
-
-const uint32_t* canvaspixels() {
-  flush();
-  return canvas.data();
-}
-void drawnspans(const int16_t*& lo, const int16_t*& hi) {
-  lo = drawnlo;
-  hi = drawnhi;
-}
-
-void defaultstate() { st = State(); }
 }  // namespace detail
+}  // namespace pf
 
-Image loadimage(const std::string& path, int flags) { return load(path, 0, 0, 0, 0, flags); }
-
-void prefetch(const std::vector<std::string>& paths) {
-  endprefetch();
-  auto add = [](const std::string& resolved, bool picture) {
-    if (aheadindex.count(resolved)) return;
-    aheadindex.emplace(resolved, ahead.size());
-    ahead.emplace_back();
-    ahead.back().path = resolved;
-    ahead.back().picture = picture;
-  };
-  for (const std::string& folder : paths) {
-    std::string dir = resolvepath(folder);
-    std::vector<std::string> names;
-    if (!direxists(folder)) {
-      if (picturefile(dir) || soundfile(dir)) add(dir, picturefile(dir));
-      continue;
-    }
-    if (DIR* d = opendir(dir.c_str())) {
-      while (dirent* e = readdir(d))
-        if (e->d_name[0] != '.' && (picturefile(e->d_name) || soundfile(e->d_name))) names.push_back(e->d_name);
-      closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    for (const std::string& n : names) add(resolvepath(folder + "/" + n), picturefile(n));
-  }
-  if (ahead.empty()) return;
-  aheadmask[0] = st.mr, aheadmask[1] = st.mg, aheadmask[2] = st.mb;
-  aheadstop = false;
-  aheadworker.thread = std::thread(aheadwork);
-}
-
-void endprefetch() {
-  aheadworker.stop();
-  ahead = std::vector<Ahead>();
-  aheadindex.clear();
-}
-
-Image loadstrip(const std::string& path, int cellw, int cellh, int first, int count, int flags) {
-  if (count < 1) return 0;
-  return load(path, cellw, cellh, first, count, flags);
-}
-
-void freeimage(Image& img) {
-  if (ImageRec* r = image(img)) {
-    flush();
-    uint16_t gen = r->gen;
-    *r = ImageRec();
-    r->gen = gen;
-  }
-  img = 0;
-}
-
-void autocentre(bool on) { st.autocentre = on; }
-
-void centrehandle(Image img) {
-  if (ImageRec* r = image(img)) {
-    flush();
-    r->hx = float(r->cellw / 2);
-    r->hy = float(r->cellh / 2);
-  }
-}
-
-void sethandle(Image img, float hx, float hy) {
-  if (ImageRec* r = image(img)) {
-    flush();
-    r->hx = hx;
-    r->hy = hy;
-  }
-}
-
-int imagewidth(Image img) {
-  ImageRec* r = image(img);
-  return r ? r->cellw : 0;
-}
-int imageheight(Image img) {
-  ImageRec* r = image(img);
-  return r ? r->cellh : 0;
-}
-int imageframes(Image img) {
-  ImageRec* r = image(img);
-  return r ? r->count : 0;
-}
-
-void setmaskcolour(int r, int g, int b) {
-  st.mr = clamp255(r);
-  st.mg = clamp255(g);
-  st.mb = clamp255(b);
-}
-void maskcolour(int& r, int& g, int& b) {
-  r = st.mr;
-  g = st.mg;
-  b = st.mb;
-}
-
-void setblend(int mode) {
-  if (mode >= blendsolid && mode <= blendlight) st.blend = mode;
-}
-int blend() { return st.blend; }
-void setalpha(float a) { st.alpha = a; }
-float alpha() { return st.alpha; }
-void setcolour(int r, int g, int b) {
-  st.r = r;
-  st.g = g;
-  st.b = b;
-}
-int colourred() { return st.r; }
-int colourgreen() { return st.g; }
-int colourblue() { return st.b; }
-void setscale(float sx, float sy) {
-  st.sx = sx;
-  st.sy = sy;
-}
-void scale(float& sx, float& sy) {
-  sx = st.sx;
-  sy = st.sy;
-}
-void setrotation(float degrees) { st.rot = degrees; }
-float rotation() { return st.rot; }
-
-void setviewport(int x, int y, int w, int h) {
-  st.cx0 = std::max(0, x);
-  st.cy0 = std::max(0, y);
-  st.cx1 = std::min(canvasw, w > 0 ? x + w : x);
-  st.cy1 = std::min(canvash, h > 0 ? y + h : y);
-}
-
-void clear() {
-  detail::statsphase(detail::statscompose);  // a frame's drawing starts with its clear
-  if (!detail::renderon()) return;
-  pending.clear();  // nothing drawn before a clear can show
-  done = 0;
-  pendingclear = true;
-  signature = 0x9E3779B97F4A7C15ull;
-  signedframe = true;
-}
-
-void drawimage(Image img, float x, float y, int frame) {
-  if (!detail::renderon()) return;
-  ImageRec* r = image(img);
-  if (!r || frame < 0 || frame >= r->count) return;
-  if (!sensible()) return;
-  if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e6f || std::fabs(y) > 1e6f) return;
-  if ((st.blend == blendalpha || st.blend == blendlight) && !(st.alpha > 0)) return;
-  if (st.cx0 >= st.cx1 || st.cy0 >= st.cy1) return;
-  signdraw(img, *r, frame, x, y);
-  pending.push_back(Draw{img, frame, x, y, r->hx, r->hy, st, footprint(*r, x, y)});
-}
+namespace pf {
+using namespace detail;  // the image files' shared state, platform/pfimageinternal.h
 
 bool overlap(Image a, float ax, float ay, int aframe, Image b, float bx, float by, int bframe) {
   ImageRec* ra = image(a);
@@ -1365,6 +1306,10 @@ bool overlap(Image a, float ax, float ay, int aframe, Image b, float bx, float b
       if (pa.solidat(x + 0.5, y + 0.5) && pb.solidat(x + 0.5, y + 0.5)) return true;
   return false;
 }
+}  // namespace pf
+
+namespace pf {
+using namespace detail;  // the image files' shared state, platform/pfimageinternal.h
 
 namespace test {
 bool readcanvas(std::vector<uint8_t>& rgba) {
