@@ -1,205 +1,29 @@
-// Images and drawing: decoding, the mask colour, handles, strips of cells, the sticky drawing
-// state and the pixel-exact overlap test on the images' own alpha planes. Drawing composes the
-// 1024x768 canvas in memory: the same pixels on every machine and video driver, and fast enough
-// without a graphics card; the display only scales the finished canvas onto the screen.
+// Images and drawing: decoding ahead, the handle store, the sticky drawing state and the recording
+// of draws, the rasteriser, partial redraws, the pixel-exact overlap test and test hooks; the rest
+// of them have files of their own.
 #pragma GCC optimize("O3")
-#include <cstddef>
-#include <cstdio>
-#include <cstdlib>
-#include <jpeglib.h>
-#include <jerror.h>
-#include <png.h>
-#include <setjmp.h>
-#include <bit>
-#include <cstring>
-#include <string>
-#include <vector>
 #include <algorithm>
 #include <cctype>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 #include <dirent.h>
+#include <cstring>
 #include <cmath>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/pf.h"
 #include "platform/pfimageinternal.h"
 #include "platform/pfinternal.h"
 #include "platform/pftest.h"
-
-namespace pf {
-namespace {
-constexpr uint64_t maxpixels = 4096 * 4096;  // a picture larger than this is taken for a damaged file
-
-// libjpeg ends the process on a damaged file unless its error exit jumps back to us.
-struct JpegError {
-  jpeg_error_mgr mgr;
-  jmp_buf jump;
-};
-void jpegerrorexit(j_common_ptr c) { longjmp(reinterpret_cast<JpegError*>(c->err)->jump, 1); }
-// A file whose data ends before its picture does is damaged: libjpeg would fill the rest in grey,
-// so a few hundred bytes that declare 4096 x 4096 pixels would take a third of a second and
-// 200 MB to become a grey picture.
-void jpegsilent(j_common_ptr c, int level) {
-  if (level < 0 && (c->err->msg_code == JWRN_JPEG_EOF || c->err->msg_code == JWRN_HIT_MARKER)) jpegerrorexit(c);
-}
-
-// Plain C-style: no object with a destructor lives across the setjmp.
-bool decodejpeg(const unsigned char* data, size_t size, int* w, int* h, unsigned char** out) {
-  jpeg_decompress_struct cinfo;
-  JpegError err;
-  *out = nullptr;
-  cinfo.err = jpeg_std_error(&err.mgr);
-  err.mgr.error_exit = jpegerrorexit;
-  err.mgr.emit_message = jpegsilent;
-  if (setjmp(err.jump)) {
-    jpeg_destroy_decompress(&cinfo);
-    std::free(*out);
-    *out = nullptr;
-    return false;
-  }
-  jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
-  jpeg_read_header(&cinfo, TRUE);
-  // The size is judged from the header, before libjpeg reserves its buffers for the picture: a
-  // damaged progressive file can declare 65000 x 65000 pixels.
-  if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK || cinfo.image_width < 1 ||
-      cinfo.image_height < 1 || uint64_t(cinfo.image_width) * cinfo.image_height > maxpixels) {
-    jpeg_destroy_decompress(&cinfo);
-    return false;
-  }
-  cinfo.out_color_space = JCS_EXT_RGBA;
-  jpeg_start_decompress(&cinfo);
-  *w = int(cinfo.output_width);
-  *h = int(cinfo.output_height);
-  if (*w <= 0 || *h <= 0 || *w > 16384 || *h > 16384 || uint64_t(*w) * uint64_t(*h) > maxpixels ||
-      cinfo.output_components != 4) {
-    jpeg_destroy_decompress(&cinfo);
-    return false;
-  }
-  *out = static_cast<unsigned char*>(std::malloc(size_t(*w) * *h * 4));
-  if (!*out) {
-    jpeg_destroy_decompress(&cinfo);
-    return false;
-  }
-  while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = *out + size_t(cinfo.output_scanline) * *w * 4;
-    jpeg_read_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
-  return true;
-}
-
-// Transparent pixels take the colour of an opaque neighbour, so smooth scaling does not pull the
-// mask colour into the edges. Only fully opaque pixels are read and they never change, so the
-// picture is worked on in place.
-void bleed(uint8_t* px, int w, int h) {
-  const uint8_t* src = px;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint8_t* p = &px[(size_t(y) * w + x) * 4];
-      if (p[3] != 0) continue;
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-          int nx = x + dx, ny = y + dy;
-          if ((dx || dy) && nx >= 0 && ny >= 0 && nx < w && ny < h) {
-            const uint8_t* q = &src[(size_t(ny) * w + nx) * 4];
-            if (q[3] == 255) {
-              std::memcpy(p, q, 3);
-              goto done;
-            }
-          }
-        }
-    done:;
-    }
-}
-}  // namespace
-
-namespace detail {
-// A file's bytes as an RGBA picture; alpha tells whether the file itself has transparency. Touches
-// no shared state, so the decoding-ahead worker runs it too.
-bool decodebytes(const std::string& bytes, int& w, int& h, std::vector<uint32_t>& rgba, bool& hasalpha) {
-  if (bytes.size() < 4) return false;
-  if (bytes.compare(0, 4, "\x89PNG", 4) == 0) {
-    std::string px;
-    if (!detail::decodepng(bytes, w, h, px, hasalpha)) return false;
-    rgba.resize(size_t(w) * h);
-    std::memcpy(rgba.data(), px.data(), rgba.size() * 4);
-    return true;
-  }
-  if (uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xD8) {
-    unsigned char* px = nullptr;
-    if (!decodejpeg(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &w, &h, &px)) return false;
-    rgba.resize(size_t(w) * h);
-    std::memcpy(rgba.data(), px, rgba.size() * 4);
-    std::free(px);
-    hasalpha = false;
-    return true;
-  }
-  return false;
-}
-
-// The drawing form of a decoded picture: R, G, B, A bytes become ARGB where they lie.
-void toargb(std::vector<uint32_t>& px) {
-  static_assert(std::endian::native == std::endian::little, "pixels are read as little-endian words");
-  for (uint32_t& v : px) v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
-}
-// Backgrounds and story pages are opaque: three bytes a pixel draw them just as well. Packs a
-// large ARGB picture without a transparent pixel into rgb and empties px; false otherwise.
-bool packopaque(std::vector<uint32_t>& px, std::vector<uint8_t>& rgb) {
-  if (px.size() < 65536) return false;
-  uint32_t all = 0xFF000000u;
-  for (uint32_t v : px) all &= v;
-  if (all < 0xFF000000u) return false;
-  rgb.resize(px.size() * 3);
-  uint8_t* q = rgb.data();
-  for (uint32_t v : px) q[0] = uint8_t(v >> 16), q[1] = uint8_t(v >> 8), q[2] = uint8_t(v), q += 3;
-  px = std::vector<uint32_t>();
-  return true;
-}
-
-// The mask colour and the bleeding, as the load flags ask.
-void prepare(uint8_t* px, int w, int h, bool hasalpha, int flags, int mr, int mg, int mb) {
-  const size_t bytes = size_t(w) * h * 4;
-  if (!hasalpha) {
-    bool mask = flags & imgmask;
-    for (size_t i = 0; i < bytes; i += 4) {
-      bool key = mask && px[i] == mr && px[i + 1] == mg && px[i + 2] == mb;
-      px[i + 3] = key ? 0 : 255;
-    }
-  }
-  if (flags & imgfilter) bleed(px, w, h);
-}
-
-bool decodepng(const std::string& bytes, int& w, int& h, std::string& rgba, bool& hasalpha) {
-  png_image img;
-  std::memset(&img, 0, sizeof img);
-  img.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) return false;
-  hasalpha = (img.format & PNG_FORMAT_FLAG_ALPHA) != 0;
-  img.format = PNG_FORMAT_RGBA;
-  if (img.width < 1 || img.height < 1 || img.width > 16384 || img.height > 16384 ||
-      uint64_t(img.width) * img.height > maxpixels) {
-    png_image_free(&img);
-    return false;
-  }
-  w = int(img.width);
-  h = int(img.height);
-  rgba.assign(PNG_IMAGE_SIZE(img), '\0');
-  if (!png_image_finish_read(&img, nullptr, rgba.data(), 0, nullptr)) {
-    png_image_free(&img);
-    return false;
-  }
-  return true;
-}
-}  // namespace detail
-}  // namespace pf
 
 namespace pf {
 using namespace detail;  // the image files' shared state, platform/pfimageinternal.h

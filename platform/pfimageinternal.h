@@ -93,7 +93,7 @@ void rasterize(const Draw& d, const Area& lim = Area());
 extern bool partialredraws;  // tests switch the partial redraws off to compare
 extern int partials;
 
-// Decoding (pfimage.cpp): a file's bytes as R, G, B, A; the mask colour and the bleeding as the
+// Decoding (pfdecode.cpp): a file's bytes as R, G, B, A; the mask colour and the bleeding as the
 // load flags ask; R, G, B, A to ARGB; a large opaque ARGB picture to three bytes a pixel.
 bool decodebytes(const std::string& bytes, int& w, int& h, std::vector<uint32_t>& rgba, bool& hasalpha);
 void prepare(uint8_t* px, int w, int h, bool hasalpha, int flags, int mr, int mg, int mb);

@@ -97,6 +97,6 @@ std::string readresolved(const std::string& resolved, bool& ok);
 // A sound file's bytes as the prefetch worker read them (pfimage.cpp); false when it has none.
 bool readahead(const std::string& path, std::string& bytes, bool& ok);
 
-// decoding (pfimage.cpp): PNG bytes to RGBA, also for the window icon
+// decoding (pfdecode.cpp): PNG bytes to RGBA, also for the window icon
 bool decodepng(const std::string& bytes, int& w, int& h, std::string& rgba, bool& hasalpha);
 }  // namespace pf::detail
