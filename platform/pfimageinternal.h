@@ -100,7 +100,7 @@ void prepare(uint8_t* px, int w, int h, bool hasalpha, int flags, int mr, int mg
 void toargb(std::vector<uint32_t>& px);
 bool packopaque(std::vector<uint32_t>& px, std::vector<uint8_t>& rgb);
 
-// Decoding ahead (pfimage.cpp): a file's picture from the worker, prepared as flags ask; false
+// Decoding ahead (pfahead.cpp): a file's picture from the worker, prepared as flags ask; false
 // when the caller must decode the file itself.
 bool fromahead(const std::string& path, int flags, bool& ok, int& w, int& h, std::vector<uint32_t>& argb,
                std::vector<uint8_t>& rgb, bool& hasalpha);

@@ -94,7 +94,7 @@ std::string readwhole(const std::string& path, bool& ok);  // resolved, whole fi
 // A path resolvepath already gave, read whole; safe off the main thread (it never touches the
 // folder listings resolvepath keeps).
 std::string readresolved(const std::string& resolved, bool& ok);
-// A sound file's bytes as the prefetch worker read them (pfimage.cpp); false when it has none.
+// A sound file's bytes as the prefetch worker read them (pfahead.cpp); false when it has none.
 bool readahead(const std::string& path, std::string& bytes, bool& ok);
 
 // decoding (pfdecode.cpp): PNG bytes to RGBA, also for the window icon
