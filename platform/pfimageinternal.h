@@ -22,7 +22,7 @@ extern int16_t drawnlo[canvash], drawnhi[canvash];  // per row, the columns draw
 extern bool flushedframe;  // pixels were touched since the last present
 void flush();  // the pixels catch up with the clear and the draws made since
 
-// Images (pfimage.cpp)
+// Images (pfstore.cpp)
 struct ImageRec {
   bool used = false;
   uint16_t gen = 0;
