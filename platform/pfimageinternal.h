@@ -89,7 +89,7 @@ inline uint64_t bits(float f) {
 // lim: only that part of the canvas.
 void rasterize(const Draw& d, const Area& lim = Area());
 
-// Partial redraws (pfimage.cpp)
+// Partial redraws (pfredraw.cpp)
 extern bool partialredraws;  // tests switch the partial redraws off to compare
 extern int partials;
 

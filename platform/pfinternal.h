@@ -47,7 +47,7 @@ void statsframe(bool sent, int64_t pixels);    // the frame's present is done
 const uint32_t* canvaspixels();        // 1024x768 ARGB, rows top to bottom, every draw on it
 // Per canvas row, the columns [lo, hi) drawn on since the last clear; black everywhere else.
 void drawnspans(const int16_t*& lo, const int16_t*& hi);
-// partial redraws (pfimage.cpp)
+// partial redraws (pfredraw.cpp)
 // At a present: puts the frame's draws on the canvas, unless they are exactly those of the last
 // present's frame, whose picture the canvas still holds; false then.
 bool finishframe();
