@@ -1,5 +1,5 @@
-// Images and drawing: the sticky drawing state and the recording of draws, the rasteriser and test
-// hooks; the rest of them have files of their own.
+// Images and drawing: the sticky drawing state and the recording of draws and the rasteriser; the
+// rest of them have files of their own.
 #pragma GCC optimize("O3")
 #include <algorithm>
 #include <cmath>
@@ -9,13 +9,10 @@
 #include <emmintrin.h>
 #endif
 #include <bit>
-#include <cstddef>
-#include <cstdint>
 
 #include "platform/pf.h"
 #include "platform/pfimageinternal.h"
 #include "platform/pfinternal.h"
-#include "platform/pftest.h"
 
 namespace pf {
 namespace detail {
@@ -608,38 +605,4 @@ void drawnspans(const int16_t*& lo, const int16_t*& hi) {
   hi = drawnhi;
 }
 }  // namespace detail
-}  // namespace pf
-
-namespace pf {
-using namespace detail;  // the image files' shared state, platform/pfimageinternal.h
-
-namespace test {
-bool readcanvas(std::vector<uint8_t>& rgba) {
-  flush();
-  rgba.resize(canvas.size() * 4);
-  for (size_t i = 0; i < canvas.size(); ++i) {
-    uint32_t v = canvas[i];
-    rgba[i * 4] = uint8_t(v >> 16), rgba[i * 4 + 1] = uint8_t(v >> 8), rgba[i * 4 + 2] = uint8_t(v);
-    rgba[i * 4 + 3] = 255;
-  }
-  return true;
-}
-uint32_t canvaspixel(int x, int y) {
-  flush();
-  if (x < 0 || y < 0 || x >= canvasw || y >= canvash) return 0;
-  return canvas[size_t(y) * canvasw + x] & 0xFFFFFFu;
-}
-void resetdrawstate() { detail::defaultstate(); }
-void setpartialredraws(bool on) { partialredraws = on; }
-int partialredrawsdone() { return partials; }
-size_t imagememory(Image img) {
-  const ImageRec* r = image(img);
-  return r ? r->px.size() * 4 + r->rgb.size() : 0;
-}
-int liveimages() {
-  int n = 0;
-  for (const ImageRec& r : images) n += r.used;
-  return n;
-}
-}  // namespace test
 }  // namespace pf
