@@ -16,7 +16,7 @@
 namespace pf::detail {
 constexpr int canvasw = 1024, canvash = 768;
 
-// The canvas (pfimage.cpp)
+// The canvas (pfraster.cpp)
 extern std::vector<uint32_t> canvas;  // ARGB
 extern int16_t drawnlo[canvash], drawnhi[canvash];  // per row, the columns drawn on since the last clear
 extern bool flushedframe;  // pixels were touched since the last present
@@ -46,7 +46,7 @@ inline ImageRec* image(Image h) {
 
 inline int clamp255(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
 
-// The sticky drawing state (pfimage.cpp)
+// The sticky drawing state (pfdraw.cpp)
 struct State {
   int blend = blendalpha;
   float alpha = 1;
@@ -72,11 +72,11 @@ struct Draw {
   State state;
   Area area;  // every pixel it may touch
 };
-// The draws since the last clear (pfimage.cpp); the first `done` of them are on the canvas already.
+// The draws since the last clear (pfdraw.cpp); the first `done` of them are on the canvas already.
 extern std::vector<Draw> pending;
 extern size_t done;
 extern bool pendingclear;  // a clear not yet done on the pixels
-// The draws since the last clear folded into one number (pfimage.cpp)
+// The draws since the last clear folded into one number (pfdraw.cpp)
 extern uint64_t signature;
 extern bool signedframe;  // the canvas was cleared since the last present
 inline uint64_t bits(float f) {
@@ -85,7 +85,7 @@ inline uint64_t bits(float f) {
   return u;
 }
 
-// One recorded draw onto the canvas, with the drawing state it was made with (pfimage.cpp);
+// One recorded draw onto the canvas, with the drawing state it was made with (pfraster.cpp);
 // lim: only that part of the canvas.
 void rasterize(const Draw& d, const Area& lim = Area());
 

@@ -43,7 +43,7 @@ void statswindow();                            // the window is on the screen
 void statsphase(int phase);                    // the phase that starts now
 void statsframe(bool sent, int64_t pixels);    // the frame's present is done
 
-// the canvas (pfimage.cpp)
+// the canvas (pfraster.cpp)
 const uint32_t* canvaspixels();        // 1024x768 ARGB, rows top to bottom, every draw on it
 // Per canvas row, the columns [lo, hi) drawn on since the last clear; black everywhere else.
 void drawnspans(const int16_t*& lo, const int16_t*& hi);
@@ -54,7 +54,7 @@ bool finishframe();
 // After finishframe: when it drew only parts of the canvas anew, those parts as x0, y0, x1, y1
 // quadruples (nothing else changed); false when it drew the whole.
 bool redrawn(std::vector<int>& areas);
-// the sticky drawing state (pfimage.cpp)
+// the sticky drawing state (pfdraw.cpp)
 void defaultstate();
 
 // audio (pfaudio.cpp)
