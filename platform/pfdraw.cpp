@@ -5,7 +5,6 @@
 #pragma GCC optimize("O3")
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "platform/pf.h"

@@ -7,7 +7,6 @@
 
 #include "platform/pf.h"
 #include "platform/pfimageinternal.h"
-#include "platform/pfinternal.h"
 
 namespace pf {
 using namespace detail;  // the image files' shared state, platform/pfimageinternal.h
