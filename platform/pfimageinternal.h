@@ -18,7 +18,6 @@ constexpr int canvasw = 1024, canvash = 768;
 
 // The canvas (pfraster.cpp)
 extern std::vector<uint32_t> canvas;  // ARGB
-extern int16_t drawnlo[canvash], drawnhi[canvash];  // per row, the columns drawn on since the last clear
 extern bool flushedframe;  // pixels were touched since the last present
 void flush();  // the pixels catch up with the clear and the draws made since
 

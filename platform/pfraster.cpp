@@ -19,14 +19,15 @@
 namespace pf {
 namespace detail {
 std::vector<uint32_t> canvas(size_t(canvasw) * canvash, 0xFF000000u);  // ARGB
-// Per row, the columns drawn on since the last clear; everything outside them is black. A clear
-// then blackens only these, and a present compares only these.
-int16_t drawnlo[canvash], drawnhi[canvash];
 bool flushedframe = false;  // pixels were touched since the last present
 }  // namespace detail
 using namespace detail;  // the image files' shared state, platform/pfimageinternal.h
 
 namespace {
+// Per row, the columns drawn on since the last clear; everything outside them is black. A clear
+// then blackens only these, and a present compares only these.
+int16_t drawnlo[canvash], drawnhi[canvash];
+
 void drawn(int x0, int y0, int x1, int y1) {
   for (int y = y0; y < y1; ++y) {
     if (drawnhi[y] <= drawnlo[y]) {
