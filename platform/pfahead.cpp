@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -32,81 +33,90 @@ struct Ahead {
   std::vector<uint32_t> argb;  // the picture in its drawing form: ARGB, or
   std::vector<uint8_t> rgb;    // packed to three bytes when it is large and opaque
 };
-std::mutex aheadlock;
-std::condition_variable aheadready;
-std::vector<Ahead> ahead;  // fixed while the worker runs
-std::unordered_map<std::string, size_t> aheadindex;
-bool aheadstop = false;
-// The worker prepares every picture as most loads ask: masked with the mask colour in force when
-// the prefetch began, bled for smooth drawing and in its drawing form, so that taking it costs
-// the main thread nothing. A load that asks otherwise decodes anew.
-int aheadmask[3] = {};
+// The worker's state lives as long as the process: a program ends in any order of its static
+// objects (a test's or benchmark's session ends the prefetch from its own destructor), and none
+// of them may find this state gone. The worker itself is joined at exit, before any static
+// object it could use is torn down.
+struct AheadState {
+  std::mutex lock;
+  std::condition_variable ready;
+  std::vector<Ahead> files;  // fixed while the worker runs
+  std::unordered_map<std::string, size_t> index;
+  bool stop = false;
+  // The worker prepares every picture as most loads ask: masked with the mask colour in force
+  // when the prefetch began, bled for smooth drawing and in its drawing form, so that taking it
+  // costs the main thread nothing. A load that asks otherwise decodes anew.
+  int mask[3] = {};
+  std::thread thread;
+};
+AheadState& aheadstate() {
+  static AheadState* const state = new AheadState;  // never destroyed, on purpose
+  return *state;
+}
+
+void stopahead() {
+  AheadState& a = aheadstate();
+  if (!a.thread.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(a.lock);
+    a.stop = true;
+  }
+  a.thread.join();
+}
 
 void aheadwork() {
+  AheadState& ah = aheadstate();
   for (size_t i = 0;; ++i) {
     std::string path;
     bool picture;
     {
-      std::lock_guard<std::mutex> lock(aheadlock);
-      if (aheadstop || i >= ahead.size()) return;
-      if (ahead[i].state != Ahead::waiting) continue;
-      ahead[i].state = Ahead::decoding;
-      path = ahead[i].path;
-      picture = ahead[i].picture;
+      std::lock_guard<std::mutex> lock(ah.lock);
+      if (ah.stop || i >= ah.files.size()) return;
+      if (ah.files[i].state != Ahead::waiting) continue;
+      ah.files[i].state = Ahead::decoding;
+      path = ah.files[i].path;
+      picture = ah.files[i].picture;
     }
     Ahead out;
     bool readok;
     std::string bytes = detail::readresolved(path, readok);
     if (!picture) {
-      std::lock_guard<std::mutex> lock(aheadlock);
-      ahead[i].ok = readok;
-      ahead[i].bytes = std::move(bytes);
-      ahead[i].state = Ahead::ready;
-      aheadready.notify_all();
+      std::lock_guard<std::mutex> lock(ah.lock);
+      ah.files[i].ok = readok;
+      ah.files[i].bytes = std::move(bytes);
+      ah.files[i].state = Ahead::ready;
+      ah.ready.notify_all();
       continue;
     }
-    out.ok = readok && decodebytes(bytes, out.w, out.h, out.argb, out.hasalpha);
+    out.ok = readok && decodebytes(bytes, imgdefault, ah.mask, out.w, out.h, out.argb, out.rgb, out.hasalpha);
     bytes = std::string();
-    if (out.ok) {
-      prepare(reinterpret_cast<uint8_t*>(out.argb.data()), out.w, out.h, out.hasalpha, imgdefault, aheadmask[0],
-              aheadmask[1], aheadmask[2]);
+    if (out.ok && out.rgb.empty()) {
+      prepare(reinterpret_cast<uint8_t*>(out.argb.data()), out.w, out.h, out.hasalpha, imgdefault, ah.mask[0],
+              ah.mask[1], ah.mask[2]);
       toargb(out.argb);
       packopaque(out.argb, out.rgb);
     }
-    std::lock_guard<std::mutex> lock(aheadlock);
-    Ahead& a = ahead[i];
+    std::lock_guard<std::mutex> lock(ah.lock);
+    Ahead& a = ah.files[i];
     a.ok = out.ok, a.hasalpha = out.hasalpha, a.w = out.w, a.h = out.h;
     a.argb = std::move(out.argb);
     a.rgb = std::move(out.rgb);
     a.state = Ahead::ready;
-    aheadready.notify_all();
+    ah.ready.notify_all();
   }
 }
-
-// Joins the worker when the program ends without a shutdown, as a thread must not outlive main.
-struct AheadWorker {
-  std::thread thread;
-  void stop() {
-    if (!thread.joinable()) return;
-    {
-      std::lock_guard<std::mutex> lock(aheadlock);
-      aheadstop = true;
-    }
-    thread.join();
-  }
-  ~AheadWorker() { stop(); }
-} aheadworker;
 
 // A file's entry of the worker, claimed: the worker leaves it alone from now on. Waits while the
 // worker is on it; none when the file is not among those asked for, or of the other kind.
 Ahead* claim(const std::string& path, bool picture, std::unique_lock<std::mutex>& lock) {
-  if (aheadindex.empty()) return nullptr;
-  auto it = aheadindex.find(resolvepath(path));
-  if (it == aheadindex.end()) return nullptr;
-  lock = std::unique_lock<std::mutex>(aheadlock);
-  Ahead& a = ahead[it->second];
+  AheadState& ah = aheadstate();
+  if (ah.index.empty()) return nullptr;
+  auto it = ah.index.find(resolvepath(path));
+  if (it == ah.index.end()) return nullptr;
+  lock = std::unique_lock<std::mutex>(ah.lock);
+  Ahead& a = ah.files[it->second];
   if (a.picture != picture) return nullptr;
-  aheadready.wait(lock, [&] { return a.state != Ahead::decoding; });
+  ah.ready.wait(lock, [&] { return a.state != Ahead::decoding; });
   return &a;
 }
 }  // namespace
@@ -123,6 +133,7 @@ bool fromahead(const std::string& path, int flags, bool& ok, int& w, int& h, std
   bool ready = a->state == Ahead::ready && a->ok;
   a->state = Ahead::taken;
   bool mask = !a->hasalpha && (flags & imgmask);
+  const int* aheadmask = aheadstate().mask;
   bool same = ready && (flags & imgfilter) == (imgdefault & imgfilter) &&
               (a->hasalpha || (flags & imgmask) == (imgdefault & imgmask)) &&
               (!mask || (st.mr == aheadmask[0] && st.mg == aheadmask[1] && st.mb == aheadmask[2]));
@@ -170,12 +181,13 @@ bool soundfile(const std::string& name) {
 
 void prefetch(const std::vector<std::string>& paths) {
   endprefetch();
-  auto add = [](const std::string& resolved, bool picture) {
-    if (aheadindex.count(resolved)) return;
-    aheadindex.emplace(resolved, ahead.size());
-    ahead.emplace_back();
-    ahead.back().path = resolved;
-    ahead.back().picture = picture;
+  AheadState& ah = aheadstate();
+  auto add = [&ah](const std::string& resolved, bool picture) {
+    if (ah.index.count(resolved)) return;
+    ah.index.emplace(resolved, ah.files.size());
+    ah.files.emplace_back();
+    ah.files.back().path = resolved;
+    ah.files.back().picture = picture;
   };
   for (const std::string& folder : paths) {
     std::string dir = resolvepath(folder);
@@ -192,15 +204,21 @@ void prefetch(const std::vector<std::string>& paths) {
     std::sort(names.begin(), names.end());
     for (const std::string& n : names) add(resolvepath(folder + "/" + n), picturefile(n));
   }
-  if (ahead.empty()) return;
-  aheadmask[0] = st.mr, aheadmask[1] = st.mg, aheadmask[2] = st.mb;
-  aheadstop = false;
-  aheadworker.thread = std::thread(aheadwork);
+  if (ah.files.empty()) return;
+  ah.mask[0] = st.mr, ah.mask[1] = st.mg, ah.mask[2] = st.mb;
+  ah.stop = false;
+  // A program that ends without a shutdown joins the worker at exit, as a thread must not
+  // outlive main; registered at the first start, it runs before the static objects made before
+  // main are torn down.
+  static const bool joinatexit = std::atexit(stopahead) == 0;
+  (void)joinatexit;
+  ah.thread = std::thread(aheadwork);
 }
 
 void endprefetch() {
-  aheadworker.stop();
-  ahead = std::vector<Ahead>();
-  aheadindex.clear();
+  stopahead();
+  AheadState& ah = aheadstate();
+  ah.files = std::vector<Ahead>();
+  ah.index.clear();
 }
 }  // namespace pf

@@ -10,6 +10,7 @@
 #include <png.h>
 #include <setjmp.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <string>
@@ -36,18 +37,16 @@ void jpegsilent(j_common_ptr c, int level) {
   if (level < 0 && (c->err->msg_code == JWRN_JPEG_EOF || c->err->msg_code == JWRN_HIT_MARKER)) jpegerrorexit(c);
 }
 
-// Plain C-style: no object with a destructor lives across the setjmp.
-bool decodejpeg(const unsigned char* data, size_t size, int* w, int* h, unsigned char** out) {
+// Plain C-style: no object with a destructor lives across the setjmp (out lives with the
+// caller). R, G, B bytes a pixel, or R, G, B, A with alpha 255 when rgba is set.
+bool decodejpeg(const unsigned char* data, size_t size, int* w, int* h, bool rgba, std::vector<uint8_t>* out) {
   jpeg_decompress_struct cinfo;
   JpegError err;
-  *out = nullptr;
   cinfo.err = jpeg_std_error(&err.mgr);
   err.mgr.error_exit = jpegerrorexit;
   err.mgr.emit_message = jpegsilent;
   if (setjmp(err.jump)) {
     jpeg_destroy_decompress(&cinfo);
-    std::free(*out);
-    *out = nullptr;
     return false;
   }
   jpeg_create_decompress(&cinfo);
@@ -60,22 +59,19 @@ bool decodejpeg(const unsigned char* data, size_t size, int* w, int* h, unsigned
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
-  cinfo.out_color_space = JCS_EXT_RGBA;
+  const int n = rgba ? 4 : 3;
+  cinfo.out_color_space = rgba ? JCS_EXT_RGBA : JCS_RGB;
   jpeg_start_decompress(&cinfo);
   *w = int(cinfo.output_width);
   *h = int(cinfo.output_height);
   if (*w <= 0 || *h <= 0 || *w > 16384 || *h > 16384 || uint64_t(*w) * uint64_t(*h) > maxpixels ||
-      cinfo.output_components != 4) {
+      cinfo.output_components != n) {
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
-  *out = static_cast<unsigned char*>(std::malloc(size_t(*w) * *h * 4));
-  if (!*out) {
-    jpeg_destroy_decompress(&cinfo);
-    return false;
-  }
+  out->resize(size_t(*w) * *h * n);
   while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = *out + size_t(cinfo.output_scanline) * *w * 4;
+    JSAMPROW row = out->data() + size_t(cinfo.output_scanline) * *w * n;
     jpeg_read_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_decompress(&cinfo);
@@ -106,27 +102,37 @@ void bleed(uint8_t* px, int w, int h) {
     done:;
     }
 }
+
+// Backgrounds and story pages are opaque: three bytes a pixel draw them just as well as four,
+// from this size on.
+constexpr size_t packfrom = 65536;
 }  // namespace
 
 namespace detail {
-// A file's bytes as an RGBA picture; alpha tells whether the file itself has transparency. Touches
-// no shared state, so the decoding-ahead worker runs it too.
-bool decodebytes(const std::string& bytes, int& w, int& h, std::vector<uint32_t>& rgba, bool& hasalpha) {
+// A file's bytes as an RGBA picture; alpha tells whether the file itself has transparency. A
+// large photograph without a pixel of the mask colour (when flags mask) comes in its final,
+// packed form in rgb instead: nothing is left to do to it, and it never takes four bytes a
+// pixel. Touches no shared state, so the decoding-ahead worker runs it too.
+bool decodebytes(const std::string& bytes, int flags, const int* mask, int& w, int& h, std::vector<uint32_t>& rgba,
+                 std::vector<uint8_t>& rgb, bool& hasalpha) {
   if (bytes.size() < 4) return false;
-  if (bytes.compare(0, 4, "\x89PNG", 4) == 0) {
-    std::string px;
-    if (!detail::decodepng(bytes, w, h, px, hasalpha)) return false;
-    rgba.resize(size_t(w) * h);
-    std::memcpy(rgba.data(), px.data(), rgba.size() * 4);
-    return true;
-  }
+  if (bytes.compare(0, 4, "\x89PNG", 4) == 0) return detail::decodepng(bytes, w, h, rgba, hasalpha);
   if (uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xD8) {
-    unsigned char* px = nullptr;
-    if (!decodejpeg(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &w, &h, &px)) return false;
-    rgba.resize(size_t(w) * h);
-    std::memcpy(rgba.data(), px, rgba.size() * 4);
-    std::free(px);
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     hasalpha = false;
+    std::vector<uint8_t> px;
+    if (!decodejpeg(data, bytes.size(), &w, &h, false, &px)) return false;
+    bool keyed = false;
+    if (flags & imgmask)
+      for (size_t i = 0; i < px.size() && !keyed; i += 3)
+        keyed = px[i] == mask[0] && px[i + 1] == mask[1] && px[i + 2] == mask[2];
+    if (!keyed && size_t(w) * h >= packfrom) {
+      rgb = std::move(px);
+      return true;
+    }
+    rgba.resize(size_t(w) * h);
+    uint8_t* q = reinterpret_cast<uint8_t*>(rgba.data());
+    for (size_t i = 0; i < px.size(); i += 3, q += 4) q[0] = px[i], q[1] = px[i + 1], q[2] = px[i + 2], q[3] = 255;
     return true;
   }
   return false;
@@ -137,10 +143,17 @@ void toargb(std::vector<uint32_t>& px) {
   static_assert(std::endian::native == std::endian::little, "pixels are read as little-endian words");
   for (uint32_t& v : px) v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
 }
-// Backgrounds and story pages are opaque: three bytes a pixel draw them just as well. Packs a
-// large ARGB picture without a transparent pixel into rgb and empties px; false otherwise.
+// A large picture of a single colour (a screen-sized veil) keeps that one pixel; true when px
+// became it.
+bool packuniform(std::vector<uint32_t>& px) {
+  if (px.size() < packfrom || std::find_if(px.begin(), px.end(), [&](uint32_t v) { return v != px[0]; }) != px.end())
+    return false;
+  px = std::vector<uint32_t>(1, px[0]);
+  return true;
+}
+// Packs a large ARGB picture without a transparent pixel into rgb and empties px; false otherwise.
 bool packopaque(std::vector<uint32_t>& px, std::vector<uint8_t>& rgb) {
-  if (px.size() < 65536) return false;
+  if (px.size() < packfrom) return false;
   uint32_t all = 0xFF000000u;
   for (uint32_t v : px) all &= v;
   if (all < 0xFF000000u) return false;
@@ -164,7 +177,10 @@ void prepare(uint8_t* px, int w, int h, bool hasalpha, int flags, int mr, int mg
   if (flags & imgfilter) bleed(px, w, h);
 }
 
-bool decodepng(const std::string& bytes, int& w, int& h, std::string& rgba, bool& hasalpha) {
+namespace {
+// R, G, B, A bytes into whatever buffer reserve gives for the picture's size.
+template <class Reserve>
+bool readpng(const std::string& bytes, int& w, int& h, bool& hasalpha, Reserve reserve) {
   png_image img;
   std::memset(&img, 0, sizeof img);
   img.version = PNG_IMAGE_VERSION;
@@ -178,12 +194,25 @@ bool decodepng(const std::string& bytes, int& w, int& h, std::string& rgba, bool
   }
   w = int(img.width);
   h = int(img.height);
-  rgba.assign(PNG_IMAGE_SIZE(img), '\0');
-  if (!png_image_finish_read(&img, nullptr, rgba.data(), 0, nullptr)) {
+  if (!png_image_finish_read(&img, nullptr, reserve(size_t(PNG_IMAGE_SIZE(img))), 0, nullptr)) {
     png_image_free(&img);
     return false;
   }
   return true;
+}
+}  // namespace
+
+bool decodepng(const std::string& bytes, int& w, int& h, std::string& rgba, bool& hasalpha) {
+  return readpng(bytes, w, h, hasalpha, [&rgba](size_t n) {
+    rgba.assign(n, '\0');
+    return rgba.data();
+  });
+}
+bool decodepng(const std::string& bytes, int& w, int& h, std::vector<uint32_t>& rgba, bool& hasalpha) {
+  return readpng(bytes, w, h, hasalpha, [&rgba](size_t n) {
+    rgba.assign(n / 4, 0);
+    return rgba.data();
+  });
 }
 }  // namespace detail
 }  // namespace pf

@@ -31,6 +31,7 @@ struct ImageRec {
   int packw = 0, packh = 0;  // the packed picture: cells side by side with 1-pixel gaps
   std::vector<uint32_t> px;    // the packed picture, ARGB; alpha >= 128 (the top bit) is solid
   std::vector<uint8_t> rgb;    // instead of px for a large picture without a transparent pixel
+  bool uniform = false;        // a large picture of one colour: px holds that pixel alone
   float hx = 0, hy = 0;
   bool filter = true;
 };
@@ -92,11 +93,14 @@ void rasterize(const Draw& d, const Area& lim = Area());
 extern bool partialredraws;  // tests switch the partial redraws off to compare
 extern int partials;
 
-// Decoding (pfdecode.cpp): a file's bytes as R, G, B, A; the mask colour and the bleeding as the
-// load flags ask; R, G, B, A to ARGB; a large opaque ARGB picture to three bytes a pixel.
-bool decodebytes(const std::string& bytes, int& w, int& h, std::vector<uint32_t>& rgba, bool& hasalpha);
+// Decoding (pfdecode.cpp): a file's bytes as R, G, B, A (or a large photograph packed already);
+// the mask colour and the bleeding as the load flags ask; R, G, B, A to ARGB; a large picture of
+// one colour to that pixel alone, a large opaque ARGB picture to three bytes a pixel.
+bool decodebytes(const std::string& bytes, int flags, const int* mask, int& w, int& h, std::vector<uint32_t>& rgba,
+                 std::vector<uint8_t>& rgb, bool& hasalpha);
 void prepare(uint8_t* px, int w, int h, bool hasalpha, int flags, int mr, int mg, int mb);
 void toargb(std::vector<uint32_t>& px);
+bool packuniform(std::vector<uint32_t>& px);
 bool packopaque(std::vector<uint32_t>& px, std::vector<uint8_t>& rgb);
 
 // Decoding ahead (pfahead.cpp): a file's picture from the worker, prepared as flags ask; false
@@ -118,6 +122,11 @@ inline void cellorigin(const ImageRec& r, int frame, int& x, int& y) {
 // n pixels of the packed picture from (x, y) as ARGB: in place, or unpacked into buf.
 inline const uint32_t* pixelrow(const ImageRec& r, int x, int y, int n, std::vector<uint32_t>& buf) {
   size_t at = size_t(y) * r.packw + size_t(x);
+  if (r.uniform) {
+    if (buf.size() < size_t(n)) buf.resize(size_t(n));
+    std::fill(buf.begin(), buf.begin() + n, r.px[0]);
+    return buf.data();
+  }
   if (r.rgb.empty()) return &r.px[at];
   if (buf.size() < size_t(n)) buf.resize(size_t(n));
   const uint8_t* q = &r.rgb[at * 3];
@@ -137,6 +146,7 @@ struct Placement {
     double v = (-dx * s + dy * c) / sy + hy;
     if (u < 0 || v < 0 || u >= r->cellw || v >= r->cellh) return false;
     int iu = int(u), iv = int(v);
+    if (r->uniform) return r->px[0] >> 31;
     return !r->rgb.empty() || (r->px[size_t(oy + iv) * r->packw + ox + iu] >> 31) != 0;
   }
   void bounds(double& x0, double& y0, double& x1, double& y1) const {

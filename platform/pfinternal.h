@@ -99,4 +99,5 @@ bool readahead(const std::string& path, std::string& bytes, bool& ok);
 
 // decoding (pfdecode.cpp): PNG bytes to RGBA, also for the window icon
 bool decodepng(const std::string& bytes, int& w, int& h, std::string& rgba, bool& hasalpha);
+bool decodepng(const std::string& bytes, int& w, int& h, std::vector<uint32_t>& rgba, bool& hasalpha);
 }  // namespace pf::detail

@@ -42,6 +42,11 @@ void drawn(int x0, int y0, int x1, int y1) {
 // Scaled and rotated draws sample anywhere in the picture: an opaque one gets its four bytes a
 // pixel back, for good.
 void unpack(ImageRec& r) {
+  if (r.uniform) {
+    r.px.assign(size_t(r.packw) * r.packh, r.px[0]);
+    r.uniform = false;
+    return;
+  }
   if (r.rgb.empty()) return;
   std::vector<uint32_t> buf;
   r.px.resize(r.rgb.size() / 3);

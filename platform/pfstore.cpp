@@ -34,10 +34,12 @@ bool decode(const std::string& path, int flags, int& w, int& h, std::vector<uint
     print("loadimage: " + path + " is missing or cannot be read");
     return false;
   }
-  if (!decodebytes(bytes, w, h, rgba, hasalpha)) {
+  const int mask[3] = {st.mr, st.mg, st.mb};
+  if (!decodebytes(bytes, flags, mask, w, h, rgba, rgb, hasalpha)) {
     print("loadimage: " + path + " is no picture that can be decoded");
     return false;
   }
+  prepared = !rgb.empty();
   return true;
 }
 
@@ -81,7 +83,8 @@ Image load(const std::string& path, int cellw, int cellh, int first, int count, 
       rec.rgb = std::move(rgb);
     } else {
       rec.px = std::move(picture);
-      packopaque(rec.px, rec.rgb);
+      rec.uniform = packuniform(rec.px);
+      if (!rec.uniform) packopaque(rec.px, rec.rgb);
     }
     return store(std::move(rec));
   }
