@@ -1,6 +1,7 @@
-// Decoding: PNG and JPEG bytes to RGBA pixels, with a damaged file refused rather than filled
-// in; the mask colour and the bleeding of transparent pixels as the load flags ask; the drawing
-// forms of a picture. Touches no shared state, so the decoding-ahead worker runs all of it too.
+// Decoding: PNG and JPEG bytes to pixels, with a damaged file refused rather than filled in; the
+// mask colour and the bleeding of transparent pixels as the load flags ask; the drawing forms of a
+// picture (ARGB, three bytes a pixel for a large opaque one, one pixel for a large one of one
+// colour). Touches no shared state, so the decoding-ahead worker runs all of it too.
 #pragma GCC optimize("O3")
 #include <cstddef>
 #include <cstdio>
