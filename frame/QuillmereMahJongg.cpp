@@ -416,6 +416,7 @@ void resetmainstate() {
   timetimer = 0;
   fpstimer = 0;
   virginizer = 0;
+  savingoff = 0;
   frame = 0;
   fpsframes = 0;
   fpsoldticks = 0;

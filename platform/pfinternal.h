@@ -43,16 +43,18 @@ void statswindow();                            // the window is on the screen
 void statsphase(int phase);                    // the phase that starts now
 void statsframe(bool sent, int64_t pixels);    // the frame's present is done
 
-// images (pfimage.cpp)
+// the canvas (pfraster.cpp)
 const uint32_t* canvaspixels();        // 1024x768 ARGB, rows top to bottom, every draw on it
 // Per canvas row, the columns [lo, hi) drawn on since the last clear; black everywhere else.
 void drawnspans(const int16_t*& lo, const int16_t*& hi);
+// partial redraws (pfredraw.cpp)
 // At a present: puts the frame's draws on the canvas, unless they are exactly those of the last
 // present's frame, whose picture the canvas still holds; false then.
 bool finishframe();
 // After finishframe: when it drew only parts of the canvas anew, those parts as x0, y0, x1, y1
 // quadruples (nothing else changed); false when it drew the whole.
 bool redrawn(std::vector<int>& areas);
+// the sticky drawing state (pfdraw.cpp)
 void defaultstate();
 
 // audio (pfaudio.cpp)
@@ -110,10 +112,10 @@ std::string readwhole(const std::string& path, bool& ok);  // resolved, whole fi
 // A path resolvepath already gave, read whole; safe off the main thread (it never touches the
 // folder listings resolvepath keeps).
 std::string readresolved(const std::string& resolved, bool& ok);
-// A sound file's bytes as the prefetch worker read them (pfimage.cpp); false when it has none.
+// A sound file's bytes as the prefetch worker read them (pfahead.cpp); false when it has none.
 bool readahead(const std::string& path, std::string& bytes, bool& ok);
 
-// images (pfimage.cpp): PNG bytes to RGBA, also for the window icon
+// decoding (pfdecode.cpp): PNG bytes to RGBA, also for the window icon
 bool decodepng(const std::string& bytes, int& w, int& h, std::string& rgba, bool& hasalpha);
 bool decodepng(const std::string& bytes, int& w, int& h, std::vector<uint32_t>& rgba, bool& hasalpha);
 }  // namespace pf::detail
