@@ -9,12 +9,14 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 #include <dirent.h>
 
 #include "platform/pf.h"
 #include "platform/pfimageinternal.h"
 #include "platform/pfinternal.h"
+#include "platform/pftest.h"
 
 namespace pf {
 using namespace detail;  // the image files' shared state, platform/pfimageinternal.h
@@ -182,8 +184,14 @@ bool soundfile(const std::string& name) {
 void prefetch(const std::vector<std::string>& paths) {
   endprefetch();
   AheadState& ah = aheadstate();
-  auto add = [&ah](const std::string& resolved, bool picture) {
-    if (ah.index.count(resolved)) return;
+  // A picture that is loaded already is not decoded again: a folder asked for may hold pictures
+  // loaded before, and their second copies would wait unclaimed until the prefetch ends. Should
+  // one be asked for all the same, its load decodes it.
+  std::unordered_set<std::string> loaded;
+  for (const ImageRec& r : images)
+    if (r.used && !r.file.empty()) loaded.insert(r.file);
+  auto add = [&ah, &loaded](const std::string& resolved, bool picture) {
+    if (ah.index.count(resolved) || (picture && loaded.count(resolved))) return;
     ah.index.emplace(resolved, ah.files.size());
     ah.files.emplace_back();
     ah.files.back().path = resolved;
@@ -214,6 +222,14 @@ void prefetch(const std::vector<std::string>& paths) {
   (void)joinatexit;
   ah.thread = std::thread(aheadwork);
 }
+
+namespace test {
+std::vector<std::string> aheadfiles() {
+  std::vector<std::string> out;
+  for (const Ahead& a : aheadstate().files) out.push_back(a.path);
+  return out;
+}
+}  // namespace test
 
 void endprefetch() {
   stopahead();

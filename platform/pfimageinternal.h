@@ -34,6 +34,7 @@ struct ImageRec {
   bool uniform = false;        // a large picture of one colour: px holds that pixel alone
   float hx = 0, hy = 0;
   bool filter = true;
+  std::string file;  // the file it was loaded from, resolved; none for a picture made in memory
 };
 extern std::vector<ImageRec> images;  // slot 0 unused
 

@@ -75,6 +75,7 @@ Image load(const std::string& path, int cellw, int cellh, int first, int count, 
   }
   ImageRec rec;
   rec.filter = flags & imgfilter;
+  rec.file = resolvepath(path);
   if (count == 0) {
     rec.cellw = rec.packw = w;
     rec.cellh = rec.packh = h;

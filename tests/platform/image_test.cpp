@@ -547,6 +547,43 @@ TEST(Images, PicturesDecodedAheadLoadAsDecodedOnTheSpot) {
   EXPECT_TRUE(shots() == plain);
 }
 
+// A picture loaded already is left out of a prefetch of its folder (its second copy would wait
+// unclaimed), a load of it all the same still gets the same picture, and once freed it is
+// decoded ahead again.
+TEST(Images, PicturesLoadedAlreadyAreNotDecodedAheadAgain) {
+  qmh::Session s;
+  mkdir(qmh::path("held").c_str(), 0700);
+  auto p = picture(30, 20, 0x336699);
+  for (int x = 0; x < 30; ++x) put(p, 30, x, 7, 0xC08020, 160);
+  for (const char* n : {"a.png", "b.png", "c.png"}) ASSERT_TRUE(qmh::writepng(qmh::path(std::string("held/") + n), 30, 20, p, true));
+  auto names = [] {
+    std::vector<std::string> out;
+    for (const std::string& f : pf::test::aheadfiles()) out.push_back(f.substr(f.rfind('/') + 1));
+    return out;
+  };
+  pf::Image a = pf::loadimage(qmh::path("held/a.png"));
+  pf::Image c = pf::loadstrip(qmh::path("held/c.png"), 10, 10, 0, 6);
+  pf::prefetch({qmh::path("held")});
+  EXPECT_EQ(names(), std::vector<std::string>{"b.png"});
+  pf::Image again = pf::loadimage(qmh::path("held/a.png"));
+  pf::endprefetch();
+  auto shot = [](pf::Image img) {
+    pf::clear();
+    backdrop();
+    pf::setscale(1.5f, 1.5f);
+    pf::drawimage(img, 20.5f, 12);
+    pf::setscale(1, 1);
+    return qmh::canvas();
+  };
+  EXPECT_TRUE(shot(again) == shot(a));
+  pf::freeimage(a);
+  pf::freeimage(again);
+  pf::freeimage(c);
+  pf::prefetch({qmh::path("held")});
+  EXPECT_EQ(names(), (std::vector<std::string>{"a.png", "b.png", "c.png"}));
+  pf::endprefetch();
+}
+
 // Stopping the worker while it is busy, or leaving it running at the end of a session, joins it.
 TEST(Images, DecodingAheadStopsCleanlyMidway) {
   for (int round = 0; round < 3; ++round) {
