@@ -584,6 +584,52 @@ TEST(Images, PicturesLoadedAlreadyAreNotDecodedAheadAgain) {
   pf::endprefetch();
 }
 
+// A large picture of one colour is held as that colour alone, whether the worker decoded it or the
+// load itself: the worker holds no more than the load keeps, and whole or cut into cells it draws
+// the same.
+TEST(Images, PicturesOfOneColourDecodedAheadAreHeldAsTheLoadKeepsThem) {
+  qmh::Session s;
+  mkdir(qmh::path("plain").c_str(), 0700);
+  const struct {
+    const char* file;
+    uint32_t rgb;
+    uint8_t alpha;
+  } files[] = {{"dim.png", 0x000000, 100}, {"white.png", 0xFFFFFF, 255}, {"spotted.png", 0x336699, 255}};
+  for (const auto& f : files) {
+    auto p = picture(300, 300, f.rgb, f.alpha);
+    if (std::string(f.file) == "spotted.png") put(p, 300, 150, 150, 0xFF0000, 40);
+    ASSERT_TRUE(qmh::writepng(qmh::path(std::string("plain/") + f.file), 300, 300, p, true));
+  }
+  auto shots = [&](size_t& kept) {
+    std::vector<std::vector<uint8_t>> out;
+    kept = 0;
+    for (const auto& f : files) {
+      std::string path = qmh::path(std::string("plain/") + f.file);
+      pf::Image whole = pf::loadimage(path);
+      kept += pf::test::imagememory(whole);
+      pf::clear();
+      backdrop();
+      pf::drawimage(whole, 10, 10);
+      pf::freeimage(whole);
+      pf::Image cells = pf::loadstrip(path, 100, 100, 2, 5);
+      pf::setscale(1.5f, 1.5f);
+      for (int cell = 0; cell < 5; ++cell) pf::drawimage(cells, 330.5f + cell * 60, 40, cell);
+      pf::setscale(1, 1);
+      pf::freeimage(cells);
+      out.push_back(qmh::canvas());
+    }
+    return out;
+  };
+  size_t spot = 0, ahead = 0;
+  const auto plain = shots(spot);
+  EXPECT_EQ(spot, size_t(300) * 300 * 4 + 2 * 4);  // two of the three are one colour
+  pf::prefetch({qmh::path("plain")});
+  EXPECT_EQ(pf::test::aheadmemory(), spot);
+  EXPECT_TRUE(shots(ahead) == plain);
+  EXPECT_EQ(ahead, spot);
+  pf::endprefetch();
+}
+
 // Stopping the worker while it is busy, or leaving it running at the end of a session, joins it.
 TEST(Images, DecodingAheadStopsCleanlyMidway) {
   for (int round = 0; round < 3; ++round) {
