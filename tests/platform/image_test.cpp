@@ -555,7 +555,8 @@ TEST(Images, PicturesLoadedAlreadyAreNotDecodedAheadAgain) {
   mkdir(qmh::path("held").c_str(), 0700);
   auto p = picture(30, 20, 0x336699);
   for (int x = 0; x < 30; ++x) put(p, 30, x, 7, 0xC08020, 160);
-  for (const char* n : {"a.png", "b.png", "c.png"}) ASSERT_TRUE(qmh::writepng(qmh::path(std::string("held/") + n), 30, 20, p, true));
+  for (const char* n : {"a.png", "b.png", "c.png"})
+    ASSERT_TRUE(qmh::writepng(qmh::path(std::string("held/") + n), 30, 20, p, true));
   auto names = [] {
     std::vector<std::string> out;
     for (const std::string& f : pf::test::aheadfiles()) out.push_back(f.substr(f.rfind('/') + 1));

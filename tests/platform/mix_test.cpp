@@ -45,7 +45,8 @@ TEST_F(Mix, EachSideIsTurnedDownByItsBalanceThenByTheVolume) {
   struct Case {
     int volume, left, right;
   };
-  const Case cases[] = {{128, 255, 255}, {64, 255, 255}, {128, 0, 255}, {128, 255, 77}, {100, 128, 200}, {1, 255, 3}, {0, 90, 255}};
+  const Case cases[] = {{128, 255, 255}, {64, 255, 255}, {128, 0, 255}, {128, 255, 77},
+                        {100, 128, 200}, {1, 255, 3},    {0, 90, 255}};
   const std::vector<int16_t> s = ramp(32);
   for (const Case& c : cases) {
     pf::detail::mixreset();
