@@ -32,7 +32,9 @@ MixChannel mix[channels];
 SDL_AudioDeviceID device = 0;
 SDL_AudioFormat format = AUDIO_S16SYS;
 MixHook hook = nullptr;
-std::vector<Uint8> scratch;  // the balanced copy of a stretch, in the callback only
+// The balanced copy of a stretch, in the callback only. Never destroyed: a program that ends
+// without closing the device may still be mixing while its static objects are torn down.
+std::vector<Uint8>& scratch = *new std::vector<Uint8>;
 
 struct Locked {
   Locked() {
