@@ -9,12 +9,14 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 #include <dirent.h>
 
 #include "platform/pf.h"
 #include "platform/pfimageinternal.h"
 #include "platform/pfinternal.h"
+#include "platform/pftest.h"
 
 namespace pf {
 using namespace detail;  // the image files' shared state, platform/pfimageinternal.h
@@ -29,6 +31,7 @@ struct Ahead {
   std::string bytes;
   int state = waiting;
   bool ok = false, hasalpha = false;
+  bool uniform = false;  // of one colour: argb holds that pixel alone
   int w = 0, h = 0;
   std::vector<uint32_t> argb;  // the picture in its drawing form: ARGB, or
   std::vector<uint8_t> rgb;    // packed to three bytes when it is large and opaque
@@ -94,11 +97,13 @@ void aheadwork() {
       prepare(reinterpret_cast<uint8_t*>(out.argb.data()), out.w, out.h, out.hasalpha, imgdefault, ah.mask[0],
               ah.mask[1], ah.mask[2]);
       toargb(out.argb);
-      packopaque(out.argb, out.rgb);
+      // Packed as a load packs it, so that the worker never holds more than the load will keep.
+      out.uniform = packuniform(out.argb);
+      if (!out.uniform) packopaque(out.argb, out.rgb);
     }
     std::lock_guard<std::mutex> lock(ah.lock);
     Ahead& a = ah.files[i];
-    a.ok = out.ok, a.hasalpha = out.hasalpha, a.w = out.w, a.h = out.h;
+    a.ok = out.ok, a.hasalpha = out.hasalpha, a.uniform = out.uniform, a.w = out.w, a.h = out.h;
     a.argb = std::move(out.argb);
     a.rgb = std::move(out.rgb);
     a.state = Ahead::ready;
@@ -126,7 +131,7 @@ namespace detail {
 // false when the caller must decode the file itself. A file the worker could not read or decode
 // is read again by the caller, to say exactly what is wrong.
 bool fromahead(const std::string& path, int flags, bool& ok, int& w, int& h, std::vector<uint32_t>& argb,
-               std::vector<uint8_t>& rgb, bool& hasalpha) {
+               std::vector<uint8_t>& rgb, bool& hasalpha, bool& uniform) {
   std::unique_lock<std::mutex> lock;
   Ahead* a = claim(path, true, lock);
   if (!a) return false;
@@ -139,7 +144,7 @@ bool fromahead(const std::string& path, int flags, bool& ok, int& w, int& h, std
               (!mask || (st.mr == aheadmask[0] && st.mg == aheadmask[1] && st.mb == aheadmask[2]));
   if (same) {
     ok = true;
-    w = a->w, h = a->h, hasalpha = a->hasalpha;
+    w = a->w, h = a->h, hasalpha = a->hasalpha, uniform = a->uniform;
     argb = std::move(a->argb);
     rgb = std::move(a->rgb);
   }
@@ -182,8 +187,14 @@ bool soundfile(const std::string& name) {
 void prefetch(const std::vector<std::string>& paths) {
   endprefetch();
   AheadState& ah = aheadstate();
-  auto add = [&ah](const std::string& resolved, bool picture) {
-    if (ah.index.count(resolved)) return;
+  // A picture that is loaded already is not decoded again: a folder asked for may hold pictures
+  // loaded before, and their second copies would wait unclaimed until the prefetch ends. Should
+  // one be asked for all the same, its load decodes it.
+  std::unordered_set<std::string> loaded;
+  for (const ImageRec& r : images)
+    if (r.used && !r.file.empty()) loaded.insert(r.file);
+  auto add = [&ah, &loaded](const std::string& resolved, bool picture) {
+    if (ah.index.count(resolved) || (picture && loaded.count(resolved))) return;
     ah.index.emplace(resolved, ah.files.size());
     ah.files.emplace_back();
     ah.files.back().path = resolved;
@@ -214,6 +225,27 @@ void prefetch(const std::vector<std::string>& paths) {
   (void)joinatexit;
   ah.thread = std::thread(aheadwork);
 }
+
+namespace test {
+std::vector<std::string> aheadfiles() {
+  std::vector<std::string> out;
+  for (const Ahead& a : aheadstate().files) out.push_back(a.path);
+  return out;
+}
+
+size_t aheadmemory() {
+  AheadState& ah = aheadstate();
+  std::unique_lock<std::mutex> lock(ah.lock);
+  if (ah.thread.joinable())
+    ah.ready.wait(lock, [&] {
+      return std::none_of(ah.files.begin(), ah.files.end(),
+                          [](const Ahead& a) { return a.state == Ahead::waiting || a.state == Ahead::decoding; });
+    });
+  size_t n = 0;
+  for (const Ahead& a : ah.files) n += a.argb.size() * 4 + a.rgb.size();
+  return n;
+}
+}  // namespace test
 
 void endprefetch() {
   stopahead();

@@ -1,10 +1,9 @@
-// Audio: sounds decoded whole at load (Ogg Vorbis, WAV) and played on SDL_mixer channels; long
+// Audio: sounds decoded whole at load (Ogg Vorbis, WAV) and played on the mixer's channels; long
 // Ogg Vorbis sounds (the music) are kept compressed and decoded as they play (pfstream.cpp).
 // Channel handles carry a generation, so a handle kept after its sound ended never reaches the
 // sound that plays on that mixer channel next. Without a device the layer runs silent: channels
 // still exist and end after their sound's length, measured on the platform clock.
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -29,7 +28,7 @@ struct SoundRec {
   std::string file;
   bool loop = false;
   std::vector<int16_t> pcm;  // stereo at 44100 Hz
-  Mix_Chunk* chunk = nullptr;
+  bool onmixer = false;  // its pcm is what a channel of the device plays
   std::shared_ptr<const std::string> ogg;  // a sound played as a stream: its file
   std::string packed;                      // an Ogg effect not played yet: its file
   int64_t frames = 0;                      // length at 44100 Hz
@@ -65,7 +64,7 @@ SoundRec* sound(Sound h) {
 
 bool opendevice() {
   if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  if (Mix_OpenAudioDevice(rate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+  if (!detail::mixopen(rate, 1024)) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
@@ -88,7 +87,6 @@ void adopt(bool opened) {
   tried = true;
   lastus = detail::nowus();
   if (!opened) return;
-  Mix_AllocateChannels(voices);
   detail::streamhook();
   device = true;
 }
@@ -106,7 +104,7 @@ void ensureaudio() {
 void refresh(int i) {
   Voice& v = voice[i];
   if (!device || (v.state != vplaying && v.state != vpaused)) return;
-  if (v.stream ? detail::streamplaying(v.stream) : Mix_Playing(i)) return;
+  if (v.stream ? detail::streamplaying(v.stream) : detail::mixplaying(i)) return;
   if (v.stream) detail::streamstop(v.stream);
   v.stream = 0;
   v.state = vfree;
@@ -116,7 +114,7 @@ void halt(int i) {
   Voice& v = voice[i];
   if (v.stream) detail::streamstop(v.stream);
   v.stream = 0;
-  if (device) Mix_HaltChannel(i);
+  if (device) detail::mixhalt(i);
 }
 
 void settle(struct SoundRec& r);
@@ -142,7 +140,7 @@ void record(int op, Channel c, const Voice& v) {
 int mixvolume(float v) {
   if (!(v > 0)) return 0;
   double gain = std::pow(10.0, -(100.0 * (1.0 - std::pow(double(v), 0.1))) / 20.0);
-  return int(std::lround(gain * MIX_MAX_VOLUME));
+  return int(std::lround(gain * detail::mixmaxvolume));
 }
 
 // Balance: only the far side is turned down.
@@ -153,13 +151,13 @@ void panning(float p, Uint8& l, Uint8& r) {
 void applypan(int i, float p) {
   Uint8 l, r;
   panning(p, l, r);
-  Mix_SetPanning(i, l, r);
+  detail::mixbalance(i, l, r);
 }
 // A stream's gains for each side, by the same volume law and balance as a channel's.
 void streamgains(const Voice& v) {
   Uint8 l, r;
   panning(v.pan, l, r);
-  float g = float(mixvolume(v.volume)) / MIX_MAX_VOLUME;
+  float g = float(mixvolume(v.volume)) / detail::mixmaxvolume;
   detail::streamgains(v.stream, g * l / 255, g * r / 255);
 }
 
@@ -170,14 +168,14 @@ void startmix(int i) {
   if (s->ogg) {
     Uint8 l, r;
     panning(v.pan, l, r);
-    float g = float(mixvolume(v.volume)) / MIX_MAX_VOLUME;
+    float g = float(mixvolume(v.volume)) / detail::mixmaxvolume;
     v.stream = detail::streamstart(s->ogg, v.loop, g * l / 255, g * r / 255);
     return;
   }
-  if (!s->chunk) return;
-  Mix_Volume(i, mixvolume(v.volume));
+  if (!s->onmixer) return;
+  detail::mixvolume(i, mixvolume(v.volume));
   applypan(i, v.pan);
-  Mix_PlayChannel(i, s->chunk, v.loop ? -1 : 0);
+  detail::mixplay(i, s->pcm.data(), s->pcm.size(), v.loop);
 }
 
 Channel newchannel(Sound s, bool paused) {
@@ -408,8 +406,7 @@ void settle(SoundRec& r) {
   bool cut = false;
   if (!decodeogg(packed, r.pcm, cut)) r.pcm.clear();
   r.frames = int64_t(r.pcm.size() / 2);
-  if (device && !r.pcm.empty())
-    r.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(r.pcm.data()), Uint32(r.pcm.size() * 2));
+  r.onmixer = device && !r.pcm.empty();
 }
 
 void stopvoice(int i, Channel c, bool logit) {
@@ -443,8 +440,7 @@ void audioevent(const SDL_Event& e) {
     // The device went away: go on silently, every channel keeping its state.
     detail::streamstopall();
     for (Voice& v : voice) v.stream = 0;
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
+    detail::mixclose();
     device = false;
     lastus = nowus();
   }
@@ -470,14 +466,10 @@ void audioclose() {
   if (device) {
     detail::streamstopall();
     for (Voice& v : voice) v.stream = 0;
-    Mix_HookMusic(nullptr, nullptr);
-    Mix_HaltChannel(-1);
-    for (SoundRec& s : sounds)
-      if (s.chunk) {
-        Mix_FreeChunk(s.chunk);
-        s.chunk = nullptr;
-      }
-    Mix_CloseAudio();
+    detail::mixhook(nullptr);
+    detail::mixhalt(-1);
+    for (SoundRec& s : sounds) s.onmixer = false;
+    detail::mixclose();
     device = false;
   }
   tried = false;
@@ -532,18 +524,12 @@ Sound loadsound(const std::string& path, bool loop) {
   if (cutoff && !said) print("loadsound: " + path + " is cut off: only the sound it holds plays");
   rec.file = path;
   rec.loop = loop;
-  if (device && !rec.ogg && rec.packed.empty()) {
-    rec.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(rec.pcm.data()), Uint32(rec.pcm.size() * 2));
-    if (!rec.chunk) return 0;
-  }
+  rec.onmixer = device && !rec.ogg && rec.packed.empty() && !rec.pcm.empty();
   // A handle is its slot and the slot's use count. A slot whose count is spent is never used
   // again, so no handle is ever given twice and every one stays positive.
   size_t idx = 1;
   while (idx < sounds.size() && (sounds[idx].used || sounds[idx].gen >= lastgen)) ++idx;
-  if (idx >= 0xFFFF) {
-    if (rec.chunk) Mix_FreeChunk(rec.chunk);
-    return 0;
-  }
+  if (idx >= 0xFFFF) return 0;
   if (idx == sounds.size()) sounds.emplace_back();
   uint16_t gen = uint16_t(sounds[idx].gen + 1);
   rec.gen = gen;
@@ -556,7 +542,7 @@ void freesound(Sound& s) {
   if (SoundRec* r = sound(s)) {
     for (int i = 0; i < voices; ++i)
       if (voice[i].state != vfree && voice[i].sound == s) stopvoice(i, 0, false);
-    if (r->chunk) Mix_FreeChunk(r->chunk);
+    if (r->onmixer) detail::mixforget(r->pcm.data());
     uint16_t gen = r->gen;
     *r = SoundRec();
     r->gen = gen;
@@ -571,7 +557,7 @@ void pausechannel(Channel c) {
   Voice* v = channel(c);
   if (!v || v->state != vplaying) return;
   if (v->stream) detail::streampause(v->stream, true);
-  else if (device) Mix_Pause(int(v - voice));
+  else if (device) detail::mixpause(int(v - voice), true);
   v->state = vpaused;
   record(test::soundpause, c, *v);
 }
@@ -582,7 +568,7 @@ void resumechannel(Channel c) {
   int i = int(v - voice);
   if (v->state == vcued) startmix(i);
   else if (v->stream) detail::streampause(v->stream, false);
-  else if (device) Mix_Resume(i);
+  else if (device) detail::mixpause(i, false);
   v->state = vplaying;
   record(test::soundresume, c, *v);
 }
@@ -619,7 +605,7 @@ void channelvolume(Channel c, float vol) {
   if (vol == v->volume) return;
   v->volume = vol;
   if (v->stream) streamgains(*v);
-  else if (device) Mix_Volume(int(v - voice), mixvolume(vol));
+  else if (device) detail::mixvolume(int(v - voice), mixvolume(vol));
   logsetting(test::soundvolume, c, *v);
 }
 

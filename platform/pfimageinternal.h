@@ -34,6 +34,7 @@ struct ImageRec {
   bool uniform = false;        // a large picture of one colour: px holds that pixel alone
   float hx = 0, hy = 0;
   bool filter = true;
+  std::string file;  // the file it was loaded from, resolved; none for a picture made in memory
 };
 extern std::vector<ImageRec> images;  // slot 0 unused
 
@@ -106,7 +107,7 @@ bool packopaque(std::vector<uint32_t>& px, std::vector<uint8_t>& rgb);
 // Decoding ahead (pfahead.cpp): a file's picture from the worker, prepared as flags ask; false
 // when the caller must decode the file itself.
 bool fromahead(const std::string& path, int flags, bool& ok, int& w, int& h, std::vector<uint32_t>& argb,
-               std::vector<uint8_t>& rgb, bool& hasalpha);
+               std::vector<uint8_t>& rgb, bool& hasalpha, bool& uniform);
 
 // The cell geometry of the rasteriser, the recording of draws and the overlap test, where they
 // use it (inline: the rasteriser takes a row of pixels at a time through pixelrow).

@@ -64,8 +64,26 @@ void audioclose();
 void audioahead();   // opens the device on a thread of its own, once the window is up
 void audiosettle();  // joins that thread, if it runs; before any other call that could meet it
 
+// mixer (pfmix.cpp): 64 channels of 16-bit stereo sounds on SDL's audio device, and a hook that
+// writes first into each pass (the music streams). Every call but mixpass takes the device's lock,
+// so once one returns the callback sees its change.
+constexpr int mixmaxvolume = 128;
+using MixHook = void (*)(void* unused, uint8_t* stream, int len);
+bool mixopen(int rate, int frames);  // opens and starts the device; false without one
+void mixclose();
+void mixreset();  // every channel silent, at full volume and without balance
+void mixhook(MixHook fn);
+void mixplay(int channel, const int16_t* pcm, size_t samples, bool loop);  // samples: both sides counted
+void mixhalt(int channel);                                                 // -1: all
+bool mixplaying(int channel);                                              // paused ones too
+void mixpause(int channel, bool paused);
+void mixvolume(int channel, int volume);  // 0..mixmaxvolume
+void mixbalance(int channel, uint8_t left, uint8_t right);  // 255 is whole; kept until the sound ends
+void mixforget(const int16_t* pcm);                         // no channel plays it any more
+void mixpass(uint8_t* stream, int len);                     // one pass of the device's callback
+
 // music streams (pfstream.cpp): long Ogg Vorbis and 16-bit WAV sounds decoded while they play, mixed through
-// SDL_mixer's music hook. Ids are 1..8, 0 is none.
+// the mixer's hook. Ids are 1..8, 0 is none.
 int64_t streamlength(const std::string& file);  // frames at 44100 Hz of a 16-bit WAV or single-stream Ogg, else 0
 void streamhook();                             // installs the mixing hook once the device is open
 int streamstart(std::shared_ptr<const std::string> ogg, bool loop, float left, float right);

@@ -21,12 +21,13 @@ namespace {
 constexpr uint16_t lastgen = 0x7FFF;  // the highest use count that keeps a handle positive
 
 // prepared: the picture comes masked and bled as flags ask already, and in its drawing form:
-// ARGB in rgba, or packed into rgb. Otherwise rgba holds R, G, B, A bytes as decoded.
+// ARGB in rgba, packed into rgb, or (uniform) its one colour alone in rgba. Otherwise rgba holds
+// R, G, B, A bytes as decoded.
 bool decode(const std::string& path, int flags, int& w, int& h, std::vector<uint32_t>& rgba,
-            std::vector<uint8_t>& rgb, bool& hasalpha, bool& prepared) {
+            std::vector<uint8_t>& rgb, bool& hasalpha, bool& prepared, bool& uniform) {
   bool ok = false;
-  prepared = false;
-  if (fromahead(path, flags, ok, w, h, rgba, rgb, hasalpha)) return prepared = ok;
+  prepared = uniform = false;
+  if (fromahead(path, flags, ok, w, h, rgba, rgb, hasalpha, uniform)) return prepared = ok;
   // A picture that does not load is said on the console: a broken font strip would otherwise
   // just blank every text.
   std::string bytes = detail::readwhole(path, ok);
@@ -67,20 +68,24 @@ Image load(const std::string& path, int cellw, int cellh, int first, int count, 
   std::vector<uint32_t> picture;  // ARGB once prepared; one copy of it at a time
   std::vector<uint8_t> rgb;
   bool hasalpha = false;
-  bool prepared = false;
-  if (!decode(path, flags, w, h, picture, rgb, hasalpha, prepared)) return 0;
+  bool prepared = false, uniform = false;
+  if (!decode(path, flags, w, h, picture, rgb, hasalpha, prepared, uniform)) return 0;
   if (!prepared) {
     prepare(reinterpret_cast<uint8_t*>(picture.data()), w, h, hasalpha, flags, st.mr, st.mg, st.mb);
     toargb(picture);
   }
   ImageRec rec;
   rec.filter = flags & imgfilter;
+  rec.file = resolvepath(path);
   if (count == 0) {
     rec.cellw = rec.packw = w;
     rec.cellh = rec.packh = h;
     rec.count = 1;
     if (!rgb.empty()) {
       rec.rgb = std::move(rgb);
+    } else if (uniform) {
+      rec.px = std::move(picture);
+      rec.uniform = true;
     } else {
       rec.px = std::move(picture);
       rec.uniform = packuniform(rec.px);
@@ -88,7 +93,8 @@ Image load(const std::string& path, int cellw, int cellh, int first, int count, 
     }
     return store(std::move(rec));
   }
-  if (!rgb.empty()) {  // cells are cut from the whole picture
+  if (uniform) picture.assign(size_t(w) * h, picture[0]);  // cells are cut from the whole picture
+  if (!rgb.empty()) {
     picture.resize(rgb.size() / 3);
     for (size_t i = 0; i < picture.size(); ++i)
       picture[i] = 0xFF000000u | uint32_t(rgb[i * 3]) << 16 | uint32_t(rgb[i * 3 + 1]) << 8 | rgb[i * 3 + 2];

@@ -3,7 +3,6 @@
 // the speakers. A title then costs its file size instead of ten megabytes, and starting one does
 // not stall the frame that starts it.
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -182,8 +181,8 @@ void SDLCALL mixstreams(void*, Uint8* out, int len) {
 }
 
 // Once this returns, the mixer thread is not inside mixstreams with an old view of the slots:
-// setting the hook takes the mixer's lock, which every mixing pass holds.
-void barrier() { Mix_HookMusic(mixstreams, nullptr); }
+// setting the hook takes the device's lock, which every mixing pass holds.
+void barrier() { mixhook(mixstreams); }
 
 std::unique_ptr<Stream> openstream(std::shared_ptr<const std::string> bytes, bool loop) {
   auto s = std::make_unique<Stream>();

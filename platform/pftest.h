@@ -61,6 +61,8 @@ size_t soundmemory(Sound s);                      // bytes a loaded sound holds 
 bool decodesound(const std::string& path, bool streamed, int frames, std::vector<int16_t>& out);
 int liveimages();                                 // images currently loaded
 size_t imagememory(Image img);                    // bytes its picture takes
+std::vector<std::string> aheadfiles();            // the files the running prefetch takes, resolved, in order
+size_t aheadmemory();  // bytes of the pictures the worker holds, once it has done every file
 // A present draws again only what differs from the last frame's draws; off, it draws it all.
 void setpartialredraws(bool on);
 int partialredrawsdone();                         // presents that drew only parts anew

@@ -18,18 +18,25 @@ int storypage = 0;
 int storyrun = 0;
 pf::Image ddstorypic[5] = {};
 
+namespace {
+// A page is a full-screen photograph of more than 2 MB decoded, and only one shows at a time: the
+// page turned to is decoded in the frame it first shows and the one before it is dropped first,
+// so the story never holds more than one.
+void storyturnto(int page) {
+  deletestorystuff_dynamic();
+  int firstfile = storynumber == 1 ? 1 : storynumber == 6 ? 5 : 0;
+  int pages = storynumber == 1 ? 4 : storynumber == 6 ? 2 : 0;
+  storypage = page;
+  if (page < 1 || page > pages) return;
+  ddstorypic[page] = pf::loadimage("data/story/story0" + std::to_string(firstfile + page - 1) + ".jpg");
+  pf::sethandle(ddstorypic[page], 0, 0);
+}
+}  // namespace
+
 void inststory(int a) {
   storynumber = a;
-  // Pages left from an earlier story are dropped before the new ones load into their handles.
-  deletestorystuff_dynamic();
-  int firstfile = a == 1 ? 1 : a == 6 ? 5 : 0;
-  int pages = a == 1 ? 4 : a == 6 ? 2 : 0;
-  for (int n = 1; n <= pages; ++n) {
-    ddstorypic[n] = pf::loadimage("data/story/story0" + std::to_string(firstfile + n - 1) + ".jpg");
-    pf::sethandle(ddstorypic[n], 0, 0);
-  }
+  storyturnto(1);
   storyrun = 0;
-  storypage = 1;
   ingame = 0;
   ingameshow = 0;
   musiklaut = 0;
@@ -59,11 +66,11 @@ void showstory() {
         level = 1;
         fadeout(game, 0, 0);
       } else if (storypage >= 1 && storypage <= 3) {
-        storypage += 1;
+        storyturnto(storypage + 1);
       }
     } else if (storynumber == 6) {
       if (storypage == 2) fadeout(adventuremap, 0, 0);
-      else if (storypage == 1) storypage += 1;
+      else if (storypage == 1) storyturnto(2);
     }
   }
   showingamemenu();

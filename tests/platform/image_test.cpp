@@ -547,6 +547,90 @@ TEST(Images, PicturesDecodedAheadLoadAsDecodedOnTheSpot) {
   EXPECT_TRUE(shots() == plain);
 }
 
+// A picture loaded already is left out of a prefetch of its folder (its second copy would wait
+// unclaimed), a load of it all the same still gets the same picture, and once freed it is
+// decoded ahead again.
+TEST(Images, PicturesLoadedAlreadyAreNotDecodedAheadAgain) {
+  qmh::Session s;
+  mkdir(qmh::path("held").c_str(), 0700);
+  auto p = picture(30, 20, 0x336699);
+  for (int x = 0; x < 30; ++x) put(p, 30, x, 7, 0xC08020, 160);
+  for (const char* n : {"a.png", "b.png", "c.png"})
+    ASSERT_TRUE(qmh::writepng(qmh::path(std::string("held/") + n), 30, 20, p, true));
+  auto names = [] {
+    std::vector<std::string> out;
+    for (const std::string& f : pf::test::aheadfiles()) out.push_back(f.substr(f.rfind('/') + 1));
+    return out;
+  };
+  pf::Image a = pf::loadimage(qmh::path("held/a.png"));
+  pf::Image c = pf::loadstrip(qmh::path("held/c.png"), 10, 10, 0, 6);
+  pf::prefetch({qmh::path("held")});
+  EXPECT_EQ(names(), std::vector<std::string>{"b.png"});
+  pf::Image again = pf::loadimage(qmh::path("held/a.png"));
+  pf::endprefetch();
+  auto shot = [](pf::Image img) {
+    pf::clear();
+    backdrop();
+    pf::setscale(1.5f, 1.5f);
+    pf::drawimage(img, 20.5f, 12);
+    pf::setscale(1, 1);
+    return qmh::canvas();
+  };
+  EXPECT_TRUE(shot(again) == shot(a));
+  pf::freeimage(a);
+  pf::freeimage(again);
+  pf::freeimage(c);
+  pf::prefetch({qmh::path("held")});
+  EXPECT_EQ(names(), (std::vector<std::string>{"a.png", "b.png", "c.png"}));
+  pf::endprefetch();
+}
+
+// A large picture of one colour is held as that colour alone, whether the worker decoded it or the
+// load itself: the worker holds no more than the load keeps, and whole or cut into cells it draws
+// the same.
+TEST(Images, PicturesOfOneColourDecodedAheadAreHeldAsTheLoadKeepsThem) {
+  qmh::Session s;
+  mkdir(qmh::path("plain").c_str(), 0700);
+  const struct {
+    const char* file;
+    uint32_t rgb;
+    uint8_t alpha;
+  } files[] = {{"dim.png", 0x000000, 100}, {"white.png", 0xFFFFFF, 255}, {"spotted.png", 0x336699, 255}};
+  for (const auto& f : files) {
+    auto p = picture(300, 300, f.rgb, f.alpha);
+    if (std::string(f.file) == "spotted.png") put(p, 300, 150, 150, 0xFF0000, 40);
+    ASSERT_TRUE(qmh::writepng(qmh::path(std::string("plain/") + f.file), 300, 300, p, true));
+  }
+  auto shots = [&](size_t& kept) {
+    std::vector<std::vector<uint8_t>> out;
+    kept = 0;
+    for (const auto& f : files) {
+      std::string path = qmh::path(std::string("plain/") + f.file);
+      pf::Image whole = pf::loadimage(path);
+      kept += pf::test::imagememory(whole);
+      pf::clear();
+      backdrop();
+      pf::drawimage(whole, 10, 10);
+      pf::freeimage(whole);
+      pf::Image cells = pf::loadstrip(path, 100, 100, 2, 5);
+      pf::setscale(1.5f, 1.5f);
+      for (int cell = 0; cell < 5; ++cell) pf::drawimage(cells, 330.5f + cell * 60, 40, cell);
+      pf::setscale(1, 1);
+      pf::freeimage(cells);
+      out.push_back(qmh::canvas());
+    }
+    return out;
+  };
+  size_t spot = 0, ahead = 0;
+  const auto plain = shots(spot);
+  EXPECT_EQ(spot, size_t(300) * 300 * 4 + 2 * 4);  // two of the three are one colour
+  pf::prefetch({qmh::path("plain")});
+  EXPECT_EQ(pf::test::aheadmemory(), spot);
+  EXPECT_TRUE(shots(ahead) == plain);
+  EXPECT_EQ(ahead, spot);
+  pf::endprefetch();
+}
+
 // Stopping the worker while it is busy, or leaving it running at the end of a session, joins it.
 TEST(Images, DecodingAheadStopsCleanlyMidway) {
   for (int round = 0; round < 3; ++round) {

@@ -88,13 +88,23 @@ TEST_F(Story, APageLeftAloneStaysAndTheMenuButtonLeavesWithoutStartingTheAdventu
   EXPECT_EQ(storypage, 2);
 }
 
-TEST_F(Story, ThePagesOfEachStoryAreLoadedOnceAndReleased) {
+TEST_F(Story, EachStoryHoldsOnlyThePageShownAndReleasesIt) {
   setprogress(1, 0);
   const int before = pf::test::liveimages();
-  inststory(1);
-  EXPECT_EQ(pf::test::liveimages(), before + 4);
+  // Through the whole opening story, each page turned to replaces the one before it.
+  enter(1);
+  for (int p = 1; p <= 4; ++p) {
+    ASSERT_EQ(storypage, p);
+    EXPECT_EQ(pf::test::liveimages(), before + 1) << "page " << p;
+    EXPECT_NE(ddstorypic[p], 0) << "page " << p;
+    frames(1);
+    clickframe(874, 733);
+  }
   inststory(6);
-  EXPECT_EQ(pf::test::liveimages(), before + 2);
+  EXPECT_EQ(pf::test::liveimages(), before + 1);
+  clickframe(874, 733);
+  EXPECT_EQ(storypage, 2);
+  EXPECT_EQ(pf::test::liveimages(), before + 1);
   inststory(3);
   EXPECT_EQ(pf::test::liveimages(), before);
   inststory(1);
