@@ -44,7 +44,8 @@ inline void drawcursor(pf::Image cursor) {
 struct Sent {
   int before = pf::test::framessent();
   void report(benchmark::State& state) const {
-    if (state.iterations() > 0) state.counters["sent"] = double(pf::test::framessent() - before) / double(state.iterations());
+    if (state.iterations() > 0)
+      state.counters["sent"] = double(pf::test::framessent() - before) / double(state.iterations());
   }
 };
 }  // namespace pointerway

@@ -61,11 +61,11 @@ void Present(benchmark::State& state) {
     pf::present();
   }
   state.SetLabel(std::string(state.range(1) == pf::dspwindow ? "window 800x600" : "full screen 1024x768") +
-                 (state.range(0) == 0 ? ", unchanged" : state.range(0) == 1 ? ", pointer moving" : ", fading"));
+                 (state.range(0) == 0   ? ", unchanged"
+                  : state.range(0) == 1 ? ", pointer moving"
+                                        : ", fading"));
 }
-BENCHMARK(Present)
-    ->ArgsProduct({{0, 1, 2}, {pf::dspfullscreen, pf::dspwindow}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Present)->ArgsProduct({{0, 1, 2}, {pf::dspfullscreen, pf::dspwindow}})->Unit(benchmark::kMillisecond);
 
 void ComposeOnly(benchmark::State& state) {
   setup(pf::dspfullscreen);

@@ -81,8 +81,12 @@ void MapFrame(benchmark::State& state) {
   setup();
   pointerway::Sent sent;
   qm::ingame = 0;
-  pointerway::Way way{{{qm::mapx[1], qm::mapy[1]}, {qm::mapx[2], qm::mapy[2]}, {qm::mapx[3], qm::mapy[3]},
-                       {512, 420}, {qm::mapx[4], qm::mapy[4]}, {qm::mapx[6], qm::mapy[6]}}};
+  pointerway::Way way{{{qm::mapx[1], qm::mapy[1]},
+                       {qm::mapx[2], qm::mapy[2]},
+                       {qm::mapx[3], qm::mapy[3]},
+                       {512, 420},
+                       {qm::mapx[4], qm::mapy[4]},
+                       {qm::mapx[6], qm::mapy[6]}}};
   for (auto _ : state) {
     way.step();
     qm::frame += 1;

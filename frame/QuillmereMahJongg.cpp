@@ -298,8 +298,8 @@ void makepath() {
   int removed = 0;
   for (const std::string& n : names) removed += pf::removetemps(userpath, n);
   if (removed > 0)
-    pf::print("removed " + std::to_string(removed) + " unfinished save file" + (removed == 1 ? "" : "s") +
-              " from " + userpath);
+    pf::print("removed " + std::to_string(removed) + " unfinished save file" + (removed == 1 ? "" : "s") + " from " +
+              userpath);
 }
 
 void loadsettings() {
@@ -378,8 +378,9 @@ int opendisplaymode(int full) {
     int want = attempt == 0 ? full : 1 - full;
     if (pf::opendisplay(want == 1 ? pf::dspfullscreen : pf::dspwindow)) {
       if (want == 0) ccEnableMinimize(pf::windowhandle());
-      if (attempt == 1) pf::print(want == 1 ? "the window did not open: full screen instead"
-                                            : "full screen did not open: the window instead");
+      if (attempt == 1)
+        pf::print(want == 1 ? "the window did not open: full screen instead"
+                            : "full screen did not open: the window instead");
       return want;
     }
   }

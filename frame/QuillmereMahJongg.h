@@ -49,13 +49,13 @@ void doall();         // one frame after input polling
 void fpstime();       // counts the frame and refreshes fps
 
 // ---- input polling and suspend ----------------------------------------------------------------
-extern int mx, my;                   // pointer on the 1024 x 768 canvas
-extern int fireleft, fireright;      // presses since the previous frame; a consumer sets 0
-extern int leftdown, rightdown;      // button held
-extern int leftdowncount, rightdowncount;  // frames held without a break
+extern int mx, my;                             // pointer on the 1024 x 768 canvas
+extern int fireleft, fireright;                // presses since the previous frame; a consumer sets 0
+extern int leftdown, rightdown;                // button held
+extern int leftdowncount, rightdowncount;      // frames held without a break
 extern int enter, esc, space, f1, f2, f3, f4;  // key held in this frame, or pressed since the last
-extern int mouseok;                  // 1 once the menu or the map was entered; the mouse is read only then
-extern int SuspendedEvent;           // 0 normal, 1 suspend requested, 2 suspended and not yet active again
+extern int mouseok;                            // 1 once the menu or the map was entered; the mouse is read only then
+extern int SuspendedEvent;                     // 0 normal, 1 suspend requested, 2 suspended and not yet active again
 
 void inputter();  // the input poll at the start of every frame
 
@@ -73,11 +73,11 @@ extern int settingslocked;
 // the game then plays on the defaults and reads and writes none of its files.
 extern int savingoff;
 
-void makepath();              // builds userpath, creates the folder when missing, and removes
-                              // what interrupted saves left behind; sets savingoff
-void loadsettings();          // reads "settings.txt", corrects bad values, sets musiklaut
-void savesettings(int how);   // how 1 first resets the six settings to their defaults
-void checksettings();         // corrects out-of-range settings; one console line for all
+void makepath();             // builds userpath, creates the folder when missing, and removes
+                             // what interrupted saves left behind; sets savingoff
+void loadsettings();         // reads "settings.txt", corrects bad values, sets musiklaut
+void savesettings(int how);  // how 1 first resets the six settings to their defaults
+void checksettings();        // corrects out-of-range settings; one console line for all
 
 // ---- display ----------------------------------------------------------------------------------
 extern int32_t WindowHandle;  // the game window of the last display set-up

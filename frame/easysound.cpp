@@ -47,9 +47,7 @@ const Slot slotfiles[] = {
 };
 }  // namespace
 
-pf::Sound ownloadsound(const std::string& s, int flags) {
-  return pf::loadsound("data/sound/" + s, flags == 1);
-}
+pf::Sound ownloadsound(const std::string& s, int flags) { return pf::loadsound("data/sound/" + s, flags == 1); }
 
 void initsound() {
   soundpossible = 1;

@@ -58,19 +58,19 @@ constexpr int soundmatch3turnup = 48;
 // volume to channel volume, single precision, just above 1/280
 constexpr float volumefactor = 0.00357143f;
 
-extern pf::Sound sound[51];      // effect slots 1..48; 0, 49 and 50 stay empty
-extern int soundpossible;        // 1 when the probe file loaded
-extern pf::Sound music;          // the current music title, looping
-extern pf::Channel musicchannel; // the channel of the current title
-extern std::string musictitle;   // file name of the current title, "" before the first
-extern int soundlaut;            // settings line 3: effects volume 0..280; silent at 10 or less
-extern int musiklautsoll;        // settings line 2: music volume chosen in the options, 0..280
-extern int musiklaut;            // current music volume, moves by 5 a frame toward musiklautsoll
+extern pf::Sound sound[51];       // effect slots 1..48; 0, 49 and 50 stay empty
+extern int soundpossible;         // 1 when the probe file loaded
+extern pf::Sound music;           // the current music title, looping
+extern pf::Channel musicchannel;  // the channel of the current title
+extern std::string musictitle;    // file name of the current title, "" before the first
+extern int soundlaut;             // settings line 3: effects volume 0..280; silent at 10 or less
+extern int musiklautsoll;         // settings line 2: music volume chosen in the options, 0..280
+extern int musiklaut;             // current music volume, moves by 5 a frame toward musiklautsoll
 
 pf::Sound ownloadsound(const std::string& s, int flags);  // "data/sound/" + s; flags 1 loops
-void initsound();                                      // loads the slots, creates the music channel
-void PlayS(int t, int x);                              // plays slot t, panned by screen x (512 centre)
-void playmusic(const std::string& t);                  // cues title "data/music/" + t, paused
+void initsound();                                         // loads the slots, creates the music channel
+void PlayS(int t, int x);                                 // plays slot t, panned by screen x (512 centre)
+void playmusic(const std::string& t);                     // cues title "data/music/" + t, paused
 void playmusic(const std::u16string& t);
 void stopmusic();
 void sounds();  // the music volume manager, every frame from frame 31 on

@@ -13,8 +13,8 @@ extern int fadeparam1;  // splash page or story chapter for the target's set-up
 extern int fadeparam2;  // stored, read by nothing
 
 void fadeout(int sh, int param1, int param2);  // starts darkening toward screen sh
-void fadein();                                  // starts brightening; every set-up ends with it
-void fading();                                  // one fader step, every frame before the screen
+void fadein();                                 // starts brightening; every set-up ends with it
+void fading();                                 // one fader step, every frame before the screen
 
 // The state of fader.cpp back to what it is when the program starts (its images and sounds freed).
 void resetfaderstate();

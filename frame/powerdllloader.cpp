@@ -18,21 +18,16 @@ void loadpowerdll() {
     pf::print("Dll konnte nicht geladen werden");
     return;
   }
-  GetPowerChangeIdentifier =
-      reinterpret_cast<PowerChangeFunc>(pf::libsymbol(DllHandle, "_GetPowerChangeIdentifier@0"));
+  GetPowerChangeIdentifier = reinterpret_cast<PowerChangeFunc>(pf::libsymbol(DllHandle, "_GetPowerChangeIdentifier@0"));
   InstallWndProc = reinterpret_cast<WndProcFunc>(pf::libsymbol(DllHandle, "_InstallWndProc@4"));
 }
 
 void testpowerdll() {
   if (DllHandle == 0) return;
-  if (FunctionExists(GetPowerChangeIdentifier) == 1)
-    pf::print("Funktion GetPowerChangeIdentifier existiert");
-  else
-    pf::print("Funktion GetPowerChangeIdentifier konnte nicht aufgerufen werden");
-  if (FunctionExists(InstallWndProc) == 1)
-    pf::print("Funktion InstallWndProc existiert");
-  else
-    pf::print("Funktion InstallWndProc konnte nicht aufgerufen werden");
+  if (FunctionExists(GetPowerChangeIdentifier) == 1) pf::print("Funktion GetPowerChangeIdentifier existiert");
+  else pf::print("Funktion GetPowerChangeIdentifier konnte nicht aufgerufen werden");
+  if (FunctionExists(InstallWndProc) == 1) pf::print("Funktion InstallWndProc existiert");
+  else pf::print("Funktion InstallWndProc konnte nicht aufgerufen werden");
 }
 
 void resetpowerstate() {

@@ -23,7 +23,8 @@ const std::string& scratch() {
   // Kept for the life of the process, so that the clean-up at exit still has it.
   static const std::string& dir = *new std::string([] {
     // Memory-backed when the machine has it: every run writes and syncs a few small files.
-    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
+    const char* base =
+        access("/dev/shm", W_OK) == 0 ? "/dev/shm" : (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
     std::string tmpl = std::string(base) + "/qmfuzz-XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
@@ -37,7 +38,8 @@ const std::string& scratch() {
     if (chdir(d.c_str()) != 0) std::abort();
     std::atexit([] {
       std::string cmd = "rm -rf '" + scratch() + "'";
-      if (std::system(cmd.c_str()) != 0) {}
+      if (std::system(cmd.c_str()) != 0) {
+      }
     });
     return d;
   }());

@@ -22,16 +22,16 @@ void fixoggchecksums(uint8_t* data, size_t size);
 void fixpngchecksums(uint8_t* data, size_t size);
 }  // namespace qmfuzz
 
-#define QMFUZZ_CHECK(cond, why)                                 \
-  do {                                                          \
-    if (!(cond)) ::qmfuzz::fail(__FILE__, __LINE__, (why));     \
+#define QMFUZZ_CHECK(cond, why)                             \
+  do {                                                      \
+    if (!(cond)) ::qmfuzz::fail(__FILE__, __LINE__, (why)); \
   } while (0)
 
 // A mutator that mutates as libFuzzer does and then mends the checksums with fix().
-#define QMFUZZ_CHECKSUM_MUTATOR(fix)                                                             \
-  extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxsize);                \
+#define QMFUZZ_CHECKSUM_MUTATOR(fix)                                                                \
+  extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxsize);                   \
   extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxsize, unsigned) { \
-    size = LLVMFuzzerMutate(data, size, maxsize);                                                \
-    fix(data, size);                                                                             \
-    return size;                                                                                 \
+    size = LLVMFuzzerMutate(data, size, maxsize);                                                   \
+    fix(data, size);                                                                                \
+    return size;                                                                                    \
   }

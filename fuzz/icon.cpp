@@ -8,8 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (pf::seticon("icon32.ico")) {
     int w, h;
     QMFUZZ_CHECK(pf::test::iconsize(w, h), "an icon taken but not kept");
-    QMFUZZ_CHECK(w >= 1 && h >= 1 && w <= 256 && h <= 256,
-                 "an icon of " + std::to_string(w) + "x" + std::to_string(h));
+    QMFUZZ_CHECK(w >= 1 && h >= 1 && w <= 256 && h <= 256, "an icon of " + std::to_string(w) + "x" + std::to_string(h));
   }
   return 0;
 }

@@ -88,9 +88,8 @@ void winbonuses() {
   struct bracket {
     int below, bonus, minutes;
   };
-  static const bracket brackets[] = {{600, 50, 10}, {540, 100, 9}, {480, 200, 8},  {420, 400, 7},
-                                     {360, 600, 6}, {300, 800, 5}, {240, 1000, 4}, {180, 1500, 3},
-                                     {120, 2000, 2}};
+  static const bracket brackets[] = {{600, 50, 10}, {540, 100, 9},  {480, 200, 8},  {420, 400, 7}, {360, 600, 6},
+                                     {300, 800, 5}, {240, 1000, 4}, {180, 1500, 3}, {120, 2000, 2}};
   for (const bracket& b : brackets) {
     if (used < b.below) {
       timebonus = b.bonus;
@@ -160,9 +159,8 @@ void winrows(float w) {
     t += 40;
   };
   if (newbesttime == 1) row(text(346), num(newbesttimepoints), 1, 80, false);
-  std::u16string label = timebonusminuten == 0
-                             ? text(120) + u":"
-                             : text(120) + u" (<" + num(timebonusminuten) + u" " + text(113) + u"):";
+  std::u16string label =
+      timebonusminuten == 0 ? text(120) + u":" : text(120) + u" (<" + num(timebonusminuten) + u" " + text(113) + u"):";
   row(label, num(timebonus), 1, 90, true);
   row(text(63), num(anzitems[p]) + u"x5=" + num(5 * anzitems[p]), 1, 100, true);
   row(text(119), num(anzkaefer[p]) + u"x20=" + num(20 * anzkaefer[p]), 1, 110, true);
@@ -203,7 +201,6 @@ void spend(int n) {
   playerpusoll[aktplayer][n] = 0;
   playerpu[aktplayer][n] = 0;
 }
-
 
 // The free tile in play under the pointer that power-up 1 or 3 would take, 0 none; the same
 // choice among overlapping tiles as picking makes.

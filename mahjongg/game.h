@@ -7,14 +7,14 @@ namespace qm {
 
 // ---- level set-up and game screen ------------------------------------------------------------
 
-extern int gamerun;      // frames of the level so far
-extern int showlevel;    // the level as it was set up
-extern int alevel;       // the level's number inside its stage
-extern float globalph;   // alpha of the board layer, also read by the effects
-extern int wholeglow;    // x of the glow sweep over the match-3 cells
-extern int maxitem;      // match-3 items in use, 150
-extern int stonesoundx;  // per-frame tile-removal sound request: -1 none, else its x
-extern int mosssoundx;   // per-frame moss sound request: -1 none, else its x
+extern int gamerun;          // frames of the level so far
+extern int showlevel;        // the level as it was set up
+extern int alevel;           // the level's number inside its stage
+extern float globalph;       // alpha of the board layer, also read by the effects
+extern int wholeglow;        // x of the glow sweep over the match-3 cells
+extern int maxitem;          // match-3 items in use, 150
+extern int stonesoundx;      // per-frame tile-removal sound request: -1 none, else its x
+extern int mosssoundx;       // per-frame moss sound request: -1 none, else its x
 extern pf::Image ddgamebg1;  // level background, top-left
 
 void instgame();
@@ -25,7 +25,7 @@ void drawadventurebg();
 
 // ---- head-up display, level buttons and points -----------------------------------------------
 
-extern int points;       // score of the level being played, never below 0
+extern int points;  // score of the level being played, never below 0
 
 // Adds p to the level's points (never below 0); x > -1 shows p as a floating message at (x, y).
 void incpoints(int x, int y, int p);
@@ -35,8 +35,8 @@ void playsign();
 
 // ---- win and lose sequences ------------------------------------------------------------------
 
-extern int winrun;       // 0, or the win sequence's frame
-extern int loserun;      // 0, or the lose sequence's frame
+extern int winrun;   // 0, or the win sequence's frame
+extern int loserun;  // 0, or the lose sequence's frame
 extern int losepressed;
 extern int timebonus;
 extern int timebonusminuten;
@@ -51,10 +51,10 @@ void losereset();
 
 // Gauge of power-up n = 1..4 per player slot: 0 empty, 1..79 charging, 10000 ready; not stored.
 extern int playerpu[17][8];
-extern int pux[5];       // holder centres 224, 377, 665, 812
-extern int puy[5];       // 838 at level start, eased to 701
-extern int purun[5];     // run state per power-up, 0 idle
-extern int purunning;    // 1 while power-up 1, 3 or 4 is armed or launching
+extern int pux[5];     // holder centres 224, 377, 665, 812
+extern int puy[5];     // 838 at level start, eased to 701
+extern int purun[5];   // run state per power-up, 0 idle
+extern int purunning;  // 1 while power-up 1, 3 or 4 is armed or launching
 extern int puenabled[5];
 extern int puglow[5];
 extern int pusollschlafen[5];

@@ -650,16 +650,15 @@ void hoverandclick() {
     mjmark = 0;
   }
   bool picking = swapmatch3run == 0 && gamerun > 150 && winrun == 0 && purun[1] == 0 && purun[3] == 0 &&
-                 purun[4] == 0 && ingame == 0 && nomorerun == 0 && shuffling == 0 && mjmoving == 0 &&
-                 undoing == 0 && loserun == 0;
+                 purun[4] == 0 && ingame == 0 && nomorerun == 0 && shuffling == 0 && mjmoving == 0 && undoing == 0 &&
+                 loserun == 0;
   int s = tileset();
   int h = 0;
   for (int i = 1; i <= stoneanz; ++i) {
     if (mjx[i] <= -1) continue;
     mjf[i] = 0;
     if (!picking || pairslot(i) || mjfree[i] != 1) continue;
-    if (!pf::overlap(tileimage(s, mja[i]), float(mjx[i] - 31), float(mjy[i] - 39), 0, ddcoll, float(mx), float(my),
-                     0))
+    if (!pf::overlap(tileimage(s, mja[i]), float(mjx[i] - 31), float(mjy[i] - 39), 0, ddcoll, float(mx), float(my), 0))
       continue;
     if (h == 0 || mje[i] > mje[h] || mjx[i] < mjx[h] || mjy[i] > mjy[h]) h = i;
   }
@@ -1020,11 +1019,10 @@ void preparelevelmahjongg() {
 }
 
 void resetboardstate() {
-  freeimages(ddmjstone, ddcorr, ddgameuimahjongg, ddgameuidownmahjongg, ddholderfront, ddholderfront2,
-           ddtimewarn);
-  clearall(mjsx, mjsy, mjse, mjsa, preview_mjx, preview_mjy, preview_mje, preview_mjsx, preview_mjsy,
-           preview_mjse, preview_mjsa, mjx, mjy, mje, mja, mjfree, mjversatz, mjzx, mjzy, mjze, mjfreecolor,
-           mjf, mjff, mjmove, mjshuffle, mjshufflea, shuffleoldpu);
+  freeimages(ddmjstone, ddcorr, ddgameuimahjongg, ddgameuidownmahjongg, ddholderfront, ddholderfront2, ddtimewarn);
+  clearall(mjsx, mjsy, mjse, mjsa, preview_mjx, preview_mjy, preview_mje, preview_mjsx, preview_mjsy, preview_mjse,
+           preview_mjsa, mjx, mjy, mje, mja, mjfree, mjversatz, mjzx, mjzy, mjze, mjfreecolor, mjf, mjff, mjmove,
+           mjshuffle, mjshufflea, shuffleoldpu);
   mjlayoutok = 0;
   stoneanz = 0;
   remainanz = 0;

@@ -17,12 +17,12 @@ bool tileinplay(int i);
 
 // Tile image of kind k = 0..28 in set s = 1..3 (kind 0 is the re-deal flash); handle top-left.
 extern pf::Image ddmjstone[5][31];
-extern pf::Image ddcorr[5];            // half-offset correction overlay of set 1..3, top-left
-extern pf::Image ddgameuimahjongg;     // top bar of the game screen, centred
-extern pf::Image ddgameuidownmahjongg; // bottom bar of the game screen, centred
-extern pf::Image ddholderfront;        // front of the pair holder, centred
-extern pf::Image ddholderfront2;       // lit front of the pair holder, centred
-extern pf::Image ddtimewarn;           // time warning sign, centred
+extern pf::Image ddcorr[5];             // half-offset correction overlay of set 1..3, top-left
+extern pf::Image ddgameuimahjongg;      // top bar of the game screen, centred
+extern pf::Image ddgameuidownmahjongg;  // bottom bar of the game screen, centred
+extern pf::Image ddholderfront;         // front of the pair holder, centred
+extern pf::Image ddholderfront2;        // lit front of the pair holder, centred
+extern pf::Image ddtimewarn;            // time warning sign, centred
 
 // File image of one layout, records 1..244: grid x (x + 1; -1 or below: no tile), grid y
 // (y - 1), layer, dealt kind.
@@ -58,23 +58,23 @@ int mjcheckboardfile(const std::string& bytes, std::string& why);
 
 // ---- the board -------------------------------------------------------------------------------
 
-extern int mjx[245];       // current position (home position while on the board)
+extern int mjx[245];  // current position (home position while on the board)
 extern int mjy[245];
-extern int mje[245];       // layer, 1 = lowest
-extern int mja[245];       // kind: 1..24 ordinary, 25..28 power-up tiles
-extern int mjfree[245];    // 1 free, 0 blocked
-extern int mjversatz[245]; // half-offset flag 0, 1, 2
-extern int mjzx[245];      // home position
+extern int mje[245];        // layer, 1 = lowest
+extern int mja[245];        // kind: 1..24 ordinary, 25..28 power-up tiles
+extern int mjfree[245];     // 1 free, 0 blocked
+extern int mjversatz[245];  // half-offset flag 0, 1, 2
+extern int mjzx[245];       // home position
 extern int mjzy[245];
-extern int mjze[245];      // layer of the tile in its layout (its home layer)
+extern int mjze[245];  // layer of the tile in its layout (its home layer)
 
-extern int stoneanz;       // tiles of the layout: board slots 1..stoneanz
-extern int remainanz;      // tiles in play
-extern int freeanz;        // free tiles in play
-extern int freeonly;       // highest free slot in play
+extern int stoneanz;         // tiles of the layout: board slots 1..stoneanz
+extern int remainanz;        // tiles in play
+extern int freeanz;          // free tiles in play
+extern int freeonly;         // highest free slot in play
 extern int mjfreecolor[51];  // free tiles in play per kind
-extern int matchanz;       // kinds with at least two free tiles in play
-extern int nomorerun;      // no-move counter, 0 idle
+extern int matchanz;         // kinds with at least two free tiles in play
+extern int nomorerun;        // no-move counter, 0 idle
 
 // Per slot: hover this frame, selected, flight step (0 board, 1..18 flying, 19 parked),
 // re-deal flash counter.
@@ -83,14 +83,14 @@ extern int mjff[245];
 extern int mjmove[245];
 extern int mjshuffle[245];
 
-extern int mjmark;         // selected slot, 0 none
-extern int mjmoving;       // 1 while a matched pair flies to the holder
-extern int mover1, mover2; // flying pair, 0 none
-extern int altmover1, altmover2;  // pair parked in the holder, 0 none
-extern int verschwinder;   // fade of the parked pair: 8 at rest
-extern int undoing;        // undo step: 0 idle, 1..18
+extern int mjmark;                                  // selected slot, 0 none
+extern int mjmoving;                                // 1 while a matched pair flies to the holder
+extern int mover1, mover2;                          // flying pair, 0 none
+extern int altmover1, altmover2;                    // pair parked in the holder, 0 none
+extern int verschwinder;                            // fade of the parked pair: 8 at rest
+extern int undoing;                                 // undo step: 0 idle, 1..18
 extern int mjrest1x, mjrest1y, mjrest2x, mjrest2y;  // holder places
-extern int inruhe;         // 1 once a level is prepared; the power-ups act only then
+extern int inruhe;                                  // 1 once a level is prepared; the power-ups act only then
 
 // Re-deal.
 extern int shuffling;            // 0 idle, 1..89 while a re-deal runs

@@ -87,7 +87,6 @@ constexpr int maxitems = 150;
 constexpr int bomb = 10;
 constexpr int blocker = 999;
 
-
 bool normalitem(int k) { return k >= 1 && k <= 5; }
 bool playitem(int k) { return k >= 1 && k <= 998; }  // a normal item or a bomb
 
@@ -146,8 +145,8 @@ bool undermouse(int slot) {
 // aimed, no pop-up, no swap moving, the level past its opening, and the game neither paused
 // nor in its win or loss (a press taken then could not be carried out before it went stale).
 bool inputtaken() {
-  return swapmatch3win == 0 && purunning == 0 && ingame == 0 && gt3swap == 0 && gamerun > 150 &&
-         pause == -1 && winrun == 0 && loserun == 0;
+  return swapmatch3win == 0 && purunning == 0 && ingame == 0 && gt3swap == 0 && gamerun > 150 && pause == -1 &&
+         winrun == 0 && loserun == 0;
 }
 
 // Border pieces: the neighbours each piece needs missing and present. Index: 0 above, 1 below,
@@ -171,7 +170,7 @@ const BorderRule borderrules[25] = {
 // clang-format on
 
 int borderof(int c) {
-  static const int off[8][3] = {{0, -48, nA},   {0, 48, nB},   {-48, 0, nL},  {48, 0, nR},
+  static const int off[8][3] = {{0, -48, nA},    {0, 48, nB},    {-48, 0, nL},   {48, 0, nR},
                                 {-48, -48, nAL}, {48, -48, nAR}, {-48, 48, nBL}, {48, 48, nBR}};
   int have = 0;
   for (int d = 0; d < 8; ++d)
@@ -182,8 +181,7 @@ int borderof(int c) {
       }
   int piece = 0;
   for (int p = 1; p <= 24; ++p)
-    if ((have & borderrules[p].absent) == 0 && (have & borderrules[p].present) == borderrules[p].present)
-      piece = p;
+    if ((have & borderrules[p].absent) == 0 && (have & borderrules[p].present) == borderrules[p].present) piece = p;
   return piece;
 }
 
@@ -827,11 +825,10 @@ void playmatch3(float al) {
 }
 
 void resetmatch3state() {
-  freeimages(ddcellborder, ddniner, ddhelptileexpl, ddcell, ddmoss, ddcellmask, ddcellmark, ddcellglow,
-           dditem, ddcellarrow);
+  freeimages(ddcellborder, ddniner, ddhelptileexpl, ddcell, ddmoss, ddcellmask, ddcellmark, ddcellglow, dditem,
+             ddcellarrow);
   clearall(cella, cellx, celly, cellmoss, cellbord, cellglow, cellfumm, cellri, itema, itemx, itemy, itemf,
-           itemfalldynamic, itembef, itemrumble, itemtipp, itemalter, itembombspreng, itemcell, hla,
-           fummpipe);
+           itemfalldynamic, itembef, itemrumble, itemtipp, itemalter, itembombspreng, itemcell, hla, fummpipe);
   mosscount = 0;
   fummcount = 0;
   abwahl = 0;

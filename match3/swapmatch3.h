@@ -10,8 +10,8 @@ inline constexpr int celloffsetx = -41;
 inline constexpr int celloffsety = -10;
 
 // Cell pool: slots 1..200 are used.
-extern int cella[501];     // 0 free slot, 1 cell present
-extern int cellx[501];     // centre in pixels
+extern int cella[501];  // 0 free slot, 1 cell present
+extern int cellx[501];  // centre in pixels
 extern int celly[501];
 extern int cellmoss[501];  // 1: a moss tile lies on the cell
 extern int cellbord[501];  // border piece 1..24, 0 none
@@ -20,8 +20,8 @@ extern int cellfumm[501];  // highlight ramp of a queued item's cell, 0..5
 extern int cellri[501];    // hint arrow: 1 right, 2 left, 3 down, 4 up
 
 // Item pool: slots 1..150 are used.
-extern int itema[501];            // kind: 0 free, 1..5 normal, 10 bomb, 999 floor blocker
-extern int itemx[501];            // position in pixels
+extern int itema[501];  // kind: 0 free, 1..5 normal, 10 bomb, 999 floor blocker
+extern int itemx[501];  // position in pixels
 extern int itemy[501];
 extern int itemf[501];            // 1 falling this frame, 0 resting
 extern int itemfalldynamic[501];  // -1 falling, 6 on landing, then down to 0
@@ -39,11 +39,11 @@ extern pf::Image ddniner;           // 3 x 3 frame of the help pictures
 extern pf::Image ddhelptileexpl;    // explanation picture of the help
 extern pf::Image ddcell;
 extern pf::Image ddmoss;
-extern pf::Image ddcellmask;        // hit shape of an item
+extern pf::Image ddcellmask;  // hit shape of an item
 extern pf::Image ddcellmark;
 extern pf::Image ddcellglow;
-extern pf::Image dditem[17];        // item kinds 1..10
-extern pf::Image ddcellarrow[5];    // arrows 1 right, 2 left, 3 down, 4 up
+extern pf::Image dditem[17];      // item kinds 1..10
+extern pf::Image ddcellarrow[5];  // arrows 1 right, 2 left, 3 down, 4 up
 
 void loadswapmatch3stuff();
 int instcell(int x, int y, int a, int moss);

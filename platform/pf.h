@@ -15,26 +15,26 @@ using File = int32_t;
 using Lib = int32_t;
 
 // life cycle, console, random numbers, system services
-bool startup();                                   // cwd = program folder, env, clock, SDL core, hints
-void shutdown();                                  // stop audio, close display
-void print(const std::string& line);              // stdout line, flushed
-bool singleinstance(const std::string& name);     // false: another copy holds it
-std::string specialfolder(int csidl);             // 35 -> save root + '/', or ""
-Lib libopen(const std::string& name);             // "power2.dll" -> <progdir>/power2.so; 0 if missing
+bool startup();                                     // cwd = program folder, env, clock, SDL core, hints
+void shutdown();                                    // stop audio, close display
+void print(const std::string& line);                // stdout line, flushed
+bool singleinstance(const std::string& name);       // false: another copy holds it
+std::string specialfolder(int csidl);               // 35 -> save root + '/', or ""
+Lib libopen(const std::string& name);               // "power2.dll" -> <progdir>/power2.so; 0 if missing
 void* libsymbol(Lib lib, const std::string& name);  // tries name, then undecorated
 int32_t millisecs();
 void seedrand(int64_t seed);
-int rnd(int lo, int hi);                          // inclusive
+int rnd(int lo, int hi);  // inclusive
 
 // display and window
 enum { dspwindow = 0, dspfullscreen = 1 };
 void settitle(const std::string& title);
-bool opendisplay(int mode);                       // first call creates; later calls switch; images survive
+bool opendisplay(int mode);  // first call creates; later calls switch; images survive
 int displaymode();
-bool displayopen();                               // a window exists
-int32_t windowhandle();                           // X11 window id or 0
+bool displayopen();      // a window exists
+int32_t windowhandle();  // X11 window id or 0
 void minimisewindow();
-void enableminimise();                            // nothing to do on Linux
+void enableminimise();  // nothing to do on Linux
 bool seticon(const std::string& icofile);
 void showpointer(bool on);
 void movepointer(int canvasx, int canvasy);
@@ -45,7 +45,7 @@ enum { imgfilter = 1, imgmask = 2, imgdefault = 3 };
 enum { blendsolid = 1, blendmask = 2, blendalpha = 3, blendlight = 4 };
 Image loadimage(const std::string& path, int flags = imgdefault);
 Image loadstrip(const std::string& path, int cellw, int cellh, int first, int count, int flags = imgdefault);
-void freeimage(Image& img);                       // frees, sets img = 0
+void freeimage(Image& img);  // frees, sets img = 0
 // Loading ahead: a worker thread decodes these picture files and those of these folders, and
 // reads their sound files (Ogg, WAV), in this order, while the game goes on; loadimage, loadstrip
 // and loadsound then take a file from it (waiting only for a file the worker is on right now) and
@@ -57,15 +57,15 @@ void autocentre(bool on);
 void centrehandle(Image img);
 void sethandle(Image img, float hx, float hy);
 int imagewidth(Image img);
-int imageheight(Image img);                       // cell size for strips
-int imageframes(Image img);                       // cells of a strip, 1 for an image, 0 for none
+int imageheight(Image img);  // cell size for strips
+int imageframes(Image img);  // cells of a strip, 1 for an image, 0 for none
 void setmaskcolour(int r, int g, int b);
 void maskcolour(int& r, int& g, int& b);
 void setblend(int mode);
 int blend();
-void setalpha(float a);                           // stored unclamped
+void setalpha(float a);  // stored unclamped
 float alpha();
-void setcolour(int r, int g, int b);              // stored unclamped, clamped at draw
+void setcolour(int r, int g, int b);  // stored unclamped, clamped at draw
 int colourred();
 int colourgreen();
 int colourblue();
@@ -73,66 +73,66 @@ void setscale(float sx, float sy);
 void scale(float& sx, float& sy);
 void setrotation(float degrees);
 float rotation();
-void setviewport(int x, int y, int w, int h);     // clip on the canvas
+void setviewport(int x, int y, int w, int h);  // clip on the canvas
 void drawimage(Image img, float x, float y, int frame = 0);
-bool overlap(Image a, float ax, float ay, int aframe,
-             Image b, float bx, float by, int bframe);  // alpha >= 128, current scale/rotation
-void clear();                                     // canvas to black
-bool present();                                   // false: display lost for good, or test frame limit reached
+bool overlap(Image a, float ax, float ay, int aframe, Image b, float bx, float by,
+             int bframe);  // alpha >= 128, current scale/rotation
+void clear();              // canvas to black
+bool present();            // false: display lost for good, or test frame limit reached
 
 // audio
 Sound loadsound(const std::string& path, bool loop);  // decoded whole; 0 on failure
 void freesound(Sound& s);
-Channel playsound(Sound s);                       // at once, new channel
-Channel cuesound(Sound s);                        // new channel, paused
+Channel playsound(Sound s);  // at once, new channel
+Channel cuesound(Sound s);   // new channel, paused
 void pausechannel(Channel c);
-void resumechannel(Channel c);                    // does nothing once stopped
+void resumechannel(Channel c);  // does nothing once stopped
 void stopchannel(Channel c);
-bool channelplaying(Channel c);                   // false if paused/stopped/ended
-void channelvolume(Channel c, float v);           // clamped 0..1
-void channelpan(Channel c, float p);              // clamped -1..1
+bool channelplaying(Channel c);          // false if paused/stopped/ended
+void channelvolume(Channel c, float v);  // clamped 0..1
+void channelpan(Channel c, float p);     // clamped -1..1
 
 // input
-void pollinput();                                 // drain system events into the input state
-void mouseclient(int& x, int& y);                 // window: client px; full screen: canvas px
-int mousehits(int button);                        // 1 left, 2 right; presses since last call, resets
+void pollinput();                  // drain system events into the input state
+void mouseclient(int& x, int& y);  // window: client px; full screen: canvas px
+int mousehits(int button);         // 1 left, 2 right; presses since last call, resets
 bool mousedown(int button);
-bool keydown(int vk);                             // 13, 27, 32, 112..115: held, or went down
-                                                  // before this frame's poll
-int nextchar();                                   // UTF-16 unit incl. 8, 9, 13, 27; 0 = empty
-void flushkeys();                                 // key presses and the typed queue; what is
-                                                  // held stays held (and the mouse untouched)
-bool closerequested();                            // resets on read
+bool keydown(int vk);   // 13, 27, 32, 112..115: held, or went down
+                        // before this frame's poll
+int nextchar();         // UTF-16 unit incl. 8, 9, 13, 27; 0 = empty
+void flushkeys();       // key presses and the typed queue; what is
+                        // held stays held (and the mouse untouched)
+bool closerequested();  // resets on read
 enum { appnone = 0, appsuspend = 1, appresume = 2 };
 int nextappevent();
 
 // timers and clock
 Timer createtimer(int hz);
 int timerticks(Timer t);
-int waittimer(Timer t);                           // ticks since the previous wait (>= 1)
+int waittimer(Timer t);  // ticks since the previous wait (>= 1)
 
 // files (8-bit text, LE int32; relative to the program folder, case-insensitive under data/)
 std::string resolvepath(const std::string& path);
 bool direxists(const std::string& path);
 bool makedirs(const std::string& path);
-bool pathmissing(const std::string& path);        // nothing at all exists under that name
-bool notfolder(const std::string& path);          // something that is no folder is there
+bool pathmissing(const std::string& path);                                  // nothing at all exists under that name
+bool notfolder(const std::string& path);                                    // something that is no folder is there
 File openread(const std::string& path, int64_t limit = int64_t(64) << 20);  // 0 if it cannot be
-                                                  // opened; reads no more than limit bytes
+                                                                            // opened; reads no more than limit bytes
 enum { openok = 0, opennofile, openfailed };
-int openstatus();                                 // the last openread: opened, no such file, or a
-                                                  // file that exists but cannot be read
-std::string openerror();                          // why the last openread failed, for the console
-int64_t filesize(File f);                         // on disk; may be more than was read
+int openstatus();                                                     // the last openread: opened, no such file, or a
+                                                                      // file that exists but cannot be read
+std::string openerror();                                              // why the last openread failed, for the console
+int64_t filesize(File f);                                             // on disk; may be more than was read
 int removetemps(const std::string& folder, const std::string& name);  // "<name>.tmp-XXXXXX"
-                                                  // left by interrupted writes; how many
-File openwrite(const std::string& path);          // temp file, renamed into place by closefile
+                                                                      // left by interrupted writes; how many
+File openwrite(const std::string& path);                              // temp file, renamed into place by closefile
 bool endoffile(File f);
-bool shortread(File f);                           // a read went past the end (it gave 0 or "")
-int32_t readint(File f);                          // 0 past the end
+bool shortread(File f);   // a read went past the end (it gave 0 or "")
+int32_t readint(File f);  // 0 past the end
 int readbyte(File f);
 std::string readbytes(File f, int n);
-std::string readline(File f);                     // to LF, CR dropped; "" past the end
+std::string readline(File f);  // to LF, CR dropped; "" past the end
 void writeint(File f, int32_t v);
 void writebytes(File f, const std::string& bytes);
 void writeline(File f, const std::string& line);  // adds CR LF

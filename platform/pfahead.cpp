@@ -26,7 +26,7 @@ namespace {
 // a file's picture moves out of the cache when it is asked for, so nothing is held twice.
 struct Ahead {
   enum { waiting, decoding, ready, taken };
-  std::string path;  // resolved
+  std::string path;     // resolved
   bool picture = true;  // decoded; any other file is only read, into bytes
   std::string bytes;
   int state = waiting;

@@ -27,8 +27,8 @@ struct SoundRec {
   uint16_t gen = 0;
   std::string file;
   bool loop = false;
-  std::vector<int16_t> pcm;  // stereo at 44100 Hz
-  bool onmixer = false;  // its pcm is what a channel of the device plays
+  std::vector<int16_t> pcm;                // stereo at 44100 Hz
+  bool onmixer = false;                    // its pcm is what a channel of the device plays
   std::shared_ptr<const std::string> ogg;  // a sound played as a stream: its file
   std::string packed;                      // an Ogg effect not played yet: its file
   int64_t frames = 0;                      // length at 44100 Hz
@@ -298,7 +298,10 @@ bool decodeogg(const std::string& bytes, std::vector<int16_t>& out, bool& cut) {
       chunk.clear();
       if (n == 0) break;
       vorbis_info* vi = ov_info(&vf, link);
-      if (!vi) { ok = false; break; }
+      if (!vi) {
+        ok = false;
+        break;
+      }
       curlink = link, ch = vi->channels, hz = int(vi->rate);
     }
     chunk.insert(chunk.end(), buf, buf + n);

@@ -80,7 +80,8 @@ bool graphicscard() {
   std::string soft = detail::envstr("LIBGL_ALWAYS_SOFTWARE");
   if (!soft.empty() && soft != "0") return false;
   bool node = false;
-  for (int i = 128; i < 136 && !node; ++i) node = access(("/dev/dri/renderD" + std::to_string(i)).c_str(), R_OK | W_OK) == 0;
+  for (int i = 128; i < 136 && !node; ++i)
+    node = access(("/dev/dri/renderD" + std::to_string(i)).c_str(), R_OK | W_OK) == 0;
   if (!node) return false;
   if (!x11) return true;
   SDL_SysWMinfo info;
@@ -282,9 +283,9 @@ bool windowmanager() {
   using Atom = unsigned long;
   auto internatom = reinterpret_cast<Atom (*)(void*, const char*, int)>(dlsym(x11lib, "XInternAtom"));
   auto rootwindow = reinterpret_cast<unsigned long (*)(void*)>(dlsym(x11lib, "XDefaultRootWindow"));
-  auto property = reinterpret_cast<int (*)(void*, unsigned long, Atom, long, long, int, Atom, Atom*, int*,
-                                           unsigned long*, unsigned long*, unsigned char**)>(
-      dlsym(x11lib, "XGetWindowProperty"));
+  auto property =
+      reinterpret_cast<int (*)(void*, unsigned long, Atom, long, long, int, Atom, Atom*, int*, unsigned long*,
+                               unsigned long*, unsigned char**)>(dlsym(x11lib, "XGetWindowProperty"));
   auto xfree = reinterpret_cast<int (*)(void*)>(dlsym(x11lib, "XFree"));
   bool found = true;
   if (internatom && rootwindow && property && xfree) {
@@ -428,9 +429,9 @@ bool opendisplay(int m) {
     }
     std::string force = detail::envstr("QM_PRESENT");
     int how = path != test::presentauto ? path
-              : force == "surface"       ? test::presentsurface
-              : force == "renderer"      ? test::presentrenderer
-                                         : test::presentauto;
+              : force == "surface"      ? test::presentsurface
+              : force == "renderer"     ? test::presentrenderer
+                                        : test::presentauto;
     bool card = how == test::presentrenderer ? makerenderer() || anyrenderer()
                 : how == test::presentauto   ? graphicscard() && makerenderer()
                                              : false;
@@ -503,7 +504,8 @@ bool seticon(const std::string& icofile) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
   if (!s) return false;
   for (int y = 0; y < h; ++y)
-    std::memcpy(static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch, rgba.data() + size_t(y) * w * 4, size_t(w) * 4);
+    std::memcpy(static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch, rgba.data() + size_t(y) * w * 4,
+                size_t(w) * 4);
   if (icon) SDL_FreeSurface(icon);
   icon = s;
   applyicon();
@@ -583,7 +585,8 @@ bool readscreen(std::vector<uint8_t>& rgba, int& w, int& h) {
   w = surf->w, h = surf->h;
   rgba.resize(size_t(w) * h * 4);
   for (int y = 0; y < h; ++y) {
-    const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surf->pixels) + size_t(y) * surf->pitch);
+    const uint32_t* row =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surf->pixels) + size_t(y) * surf->pitch);
     for (int x = 0; x < w; ++x) {
       uint8_t* o = &rgba[(size_t(y) * w + x) * 4];
       o[0] = uint8_t(row[x] >> 16), o[1] = uint8_t(row[x] >> 8), o[2] = uint8_t(row[x]), o[3] = 255;
@@ -622,7 +625,7 @@ bool readwindow(std::vector<uint8_t>& rgba, int& w, int& h) {
   rgba.resize(px.size() * 4);
   for (size_t i = 0; i < px.size(); ++i)
     rgba[i * 4] = uint8_t(px[i] >> 16), rgba[i * 4 + 1] = uint8_t(px[i] >> 8), rgba[i * 4 + 2] = uint8_t(px[i]),
-    rgba[i * 4 + 3] = 255;
+             rgba[i * 4 + 3] = 255;
   return true;
 }
 

@@ -44,7 +44,8 @@ void signdraw(Image img, const ImageRec& r, int frame, float x, float y) {
 Area footprint(const ImageRec& r, float x, float y) {
   if (st.sx == 1 && st.sy == 1 && st.rot == 0) {
     int tx = int(std::ceil(x - r.hx - 0.5f)), ty = int(std::ceil(y - r.hy - 0.5f));
-    return Area{std::max(st.cx0, tx), std::max(st.cy0, ty), std::min(st.cx1, tx + r.cellw), std::min(st.cy1, ty + r.cellh)};
+    return Area{std::max(st.cx0, tx), std::max(st.cy0, ty), std::min(st.cx1, tx + r.cellw),
+                std::min(st.cy1, ty + r.cellh)};
   }
   double rad = double(st.rot) * M_PI / 180.0;
   Placement pl{&r, 0, 0, x, y, r.hx, r.hy, st.sx, st.sy, std::cos(rad), std::sin(rad)};

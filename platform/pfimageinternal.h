@@ -18,8 +18,8 @@ constexpr int canvasw = 1024, canvash = 768;
 
 // The canvas (pfraster.cpp)
 extern std::vector<uint32_t> canvas;  // ARGB
-extern bool flushedframe;  // pixels were touched since the last present
-void flush();  // the pixels catch up with the clear and the draws made since
+extern bool flushedframe;             // pixels were touched since the last present
+void flush();                         // the pixels catch up with the clear and the draws made since
 
 // Images (pfstore.cpp)
 struct ImageRec {
@@ -29,9 +29,9 @@ struct ImageRec {
   int count = 0;             // cells
   int cols = 1;              // cells per row of the packed picture
   int packw = 0, packh = 0;  // the packed picture: cells side by side with 1-pixel gaps
-  std::vector<uint32_t> px;    // the packed picture, ARGB; alpha >= 128 (the top bit) is solid
-  std::vector<uint8_t> rgb;    // instead of px for a large picture without a transparent pixel
-  bool uniform = false;        // a large picture of one colour: px holds that pixel alone
+  std::vector<uint32_t> px;  // the packed picture, ARGB; alpha >= 128 (the top bit) is solid
+  std::vector<uint8_t> rgb;  // instead of px for a large picture without a transparent pixel
+  bool uniform = false;      // a large picture of one colour: px holds that pixel alone
   float hx = 0, hy = 0;
   bool filter = true;
   std::string file;  // the file it was loaded from, resolved; none for a picture made in memory

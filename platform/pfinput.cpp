@@ -15,8 +15,8 @@ bool held[3] = {false, false, false};
 bool keys[256] = {};
 // A key that goes down and up again between two polls is still a press: it counts as down for
 // the one frame after it, and a flush forgets it (a flush never forgets what is held).
-bool pressed[256] = {};    // went down since the last poll
-bool tapped[256] = {};     // went down before this frame's poll, counted in this frame
+bool pressed[256] = {};  // went down since the last poll
+bool tapped[256] = {};   // went down before this frame's poll, counted in this frame
 std::deque<char16_t> typed;
 std::deque<int> appevents;
 bool closeflag = false;
@@ -89,15 +89,29 @@ void utf8text(const char* s) {
   while (*p) {
     uint32_t cp;
     int extra;
-    if (*p < 0x80) { cp = *p; extra = 0; }
-    else if ((*p & 0xE0) == 0xC0) { cp = *p & 0x1F; extra = 1; }
-    else if ((*p & 0xF0) == 0xE0) { cp = *p & 0x0F; extra = 2; }
-    else if ((*p & 0xF8) == 0xF0) { cp = *p & 0x07; extra = 3; }
-    else { ++p; continue; }
+    if (*p < 0x80) {
+      cp = *p;
+      extra = 0;
+    } else if ((*p & 0xE0) == 0xC0) {
+      cp = *p & 0x1F;
+      extra = 1;
+    } else if ((*p & 0xF0) == 0xE0) {
+      cp = *p & 0x0F;
+      extra = 2;
+    } else if ((*p & 0xF8) == 0xF0) {
+      cp = *p & 0x07;
+      extra = 3;
+    } else {
+      ++p;
+      continue;
+    }
     ++p;
     bool bad = false;
     for (int i = 0; i < extra; ++i, ++p) {
-      if ((*p & 0xC0) != 0x80) { bad = true; break; }
+      if ((*p & 0xC0) != 0x80) {
+        bad = true;
+        break;
+      }
       cp = (cp << 6) | (*p & 0x3F);
     }
     if (!bad && cp >= 32) pushcodepoint(cp);
@@ -222,7 +236,10 @@ void sendkey(int vk, bool down) {
     case 13: sc = SDL_SCANCODE_RETURN; break;
     case 27: sc = SDL_SCANCODE_ESCAPE; break;
     case 32: sc = SDL_SCANCODE_SPACE; break;
-    case 112: case 113: case 114: case 115: sc = SDL_Scancode(SDL_SCANCODE_F1 + (vk - 112)); break;
+    case 112:
+    case 113:
+    case 114:
+    case 115: sc = SDL_Scancode(SDL_SCANCODE_F1 + (vk - 112)); break;
     default: sc = SDL_SCANCODE_A; break;
   }
   SDL_Event e{};
@@ -257,7 +274,7 @@ void sendwindow(int what) {
     e.type = SDL_QUIT;
   } else {
     e.type = SDL_WINDOWEVENT;
-    e.window.event = Uint8(what == sendfocuslost    ? SDL_WINDOWEVENT_FOCUS_LOST
+    e.window.event = Uint8(what == sendfocuslost     ? SDL_WINDOWEVENT_FOCUS_LOST
                            : what == sendfocusgained ? SDL_WINDOWEVENT_FOCUS_GAINED
                            : what == sendexposed     ? SDL_WINDOWEVENT_EXPOSED
                                                      : SDL_WINDOWEVENT_CLOSE);

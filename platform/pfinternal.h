@@ -19,7 +19,7 @@ const std::string& progdir();          // the program's folder, ends with '/'
 std::string envstr(const char* name);  // "" when unset
 
 // display (pfdisplay.cpp)
-SDL_Renderer* renderer();              // null before the display opens
+SDL_Renderer* renderer();  // null before the display opens
 SDL_Window* window();
 bool renderon();
 bool fullscreen();
@@ -39,12 +39,12 @@ SDL_Rect scalecanvas(const SDL_Rect& dst, const SDL_Rect& src, uint32_t* pixels,
 // Per-frame cost split, written when QM_FRAMESTATS names a file.
 enum { statscompose = 0, statscompare, statsscale, statspresent, statsphases };
 void statsinit();
-void statswindow();                            // the window is on the screen
-void statsphase(int phase);                    // the phase that starts now
-void statsframe(bool sent, int64_t pixels);    // the frame's present is done
+void statswindow();                          // the window is on the screen
+void statsphase(int phase);                  // the phase that starts now
+void statsframe(bool sent, int64_t pixels);  // the frame's present is done
 
 // the canvas (pfraster.cpp)
-const uint32_t* canvaspixels();        // 1024x768 ARGB, rows top to bottom, every draw on it
+const uint32_t* canvaspixels();  // 1024x768 ARGB, rows top to bottom, every draw on it
 // Per canvas row, the columns [lo, hi) drawn on since the last clear; black everywhere else.
 void drawnspans(const int16_t*& lo, const int16_t*& hi);
 // partial redraws (pfredraw.cpp)
@@ -58,7 +58,7 @@ bool redrawn(std::vector<int>& areas);
 void defaultstate();
 
 // audio (pfaudio.cpp)
-void audioupdate();                    // once a frame: silent voices advance with the clock
+void audioupdate();  // once a frame: silent voices advance with the clock
 void audioevent(const SDL_Event& e);
 void audioclose();
 void audioahead();   // opens the device on a thread of its own, once the window is up
@@ -77,7 +77,7 @@ void mixplay(int channel, const int16_t* pcm, size_t samples, bool loop);  // sa
 void mixhalt(int channel);                                                 // -1: all
 bool mixplaying(int channel);                                              // paused ones too
 void mixpause(int channel, bool paused);
-void mixvolume(int channel, int volume);  // 0..mixmaxvolume
+void mixvolume(int channel, int volume);                    // 0..mixmaxvolume
 void mixbalance(int channel, uint8_t left, uint8_t right);  // 255 is whole; kept until the sound ends
 void mixforget(const int16_t* pcm);                         // no channel plays it any more
 void mixpass(uint8_t* stream, int len);                     // one pass of the device's callback
@@ -85,25 +85,25 @@ void mixpass(uint8_t* stream, int len);                     // one pass of the d
 // music streams (pfstream.cpp): long Ogg Vorbis and 16-bit WAV sounds decoded while they play, mixed through
 // the mixer's hook. Ids are 1..8, 0 is none.
 int64_t streamlength(const std::string& file);  // frames at 44100 Hz of a 16-bit WAV or single-stream Ogg, else 0
-void streamhook();                             // installs the mixing hook once the device is open
+void streamhook();                              // installs the mixing hook once the device is open
 int streamstart(std::shared_ptr<const std::string> ogg, bool loop, float left, float right);
 void streamgains(int id, float left, float right);
 void streampause(int id, bool paused);
-bool streamplaying(int id);                    // false once a title that does not loop has played out
-int64_t streamplayed(int id);                  // frames mixed so far, -1 for no stream
-void streamstop(int id);                       // the mixer no longer touches it when this returns
+bool streamplaying(int id);    // false once a title that does not loop has played out
+int64_t streamplayed(int id);  // frames mixed so far, -1 for no stream
+void streamstop(int id);       // the mixer no longer touches it when this returns
 void streamstopall();
 // The first frames of a title as the stream decodes them (16-bit stereo at 44100 Hz).
 bool streamdecode(std::shared_ptr<const std::string> ogg, bool loop, int frames, std::vector<int16_t>& out);
 
 // input (pfinput.cpp)
 void inputevent(const SDL_Event& e);
-void setpointer(int wx, int wy);       // the tracked pointer, in window coordinates
+void setpointer(int wx, int wy);  // the tracked pointer, in window coordinates
 void inputbatchstart();
 
 // scripts and cut-off saves (pfscript.cpp)
-void writestep();                      // one step of a file replacement is done
-bool scriptfromenv();                  // QM_INPUT and QM_KILL_AT_WRITE; false: a bad script
+void writestep();      // one step of a file replacement is done
+bool scriptfromenv();  // QM_INPUT and QM_KILL_AT_WRITE; false: a bad script
 void reportwritesteps();
 void savedversion(const std::string& target, const std::string& bytes);  // QM_SAVE_LOG
 

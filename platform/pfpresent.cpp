@@ -23,7 +23,7 @@ namespace {
 constexpr int canvasw = 1024, canvash = 768;
 constexpr int tile = 32;  // changes are tracked in squares of this size
 constexpr int tilesx = canvasw / tile, tilesy = canvash / tile;
-std::vector<uint32_t> shown;  // the canvas as last sent to the screen
+std::vector<uint32_t> shown;                 // the canvas as last sent to the screen
 int16_t shownlo[canvash], shownhi[canvash];  // its drawn columns per row; black elsewhere
 
 // Smooth scaling tables for one output size: for every output column (row), the two canvas
@@ -90,9 +90,9 @@ struct Stats {
   std::string path;
   int64_t frames = 0, sent = 0, pixels = 0;
   Phase phase[statsphases];
-  double mark[2] = {0, 0};  // wall and process time at the last mark
-  double firstframe = -1;   // the first present, on the real-time clock (ms since the epoch)
-  double window = -1;       // the window shown
+  double mark[2] = {0, 0};            // wall and process time at the last mark
+  double firstframe = -1;             // the first present, on the real-time clock (ms since the epoch)
+  double window = -1;                 // the window shown
   double framestart = -1, worst = 0;  // the longest frame from its clear to its present's end
   double worstever = 0;               // ... since the start
   int64_t presents = 0, worstat = 0;  // and which frame that was
@@ -117,10 +117,11 @@ void writestats() {
   if (!f) return;
   const char* names[statsphases] = {"compose", "compare", "scale", "present"};
   double n = double(stats.frames ? stats.frames : 1);
-  std::fprintf(f, "frames %lld\nsent %lld\nchanged_pixels_per_frame %.0f\nwindow_epoch_ms %.1f\nfirst_frame_epoch_ms %.1f\n",
-               (long long)stats.frames, (long long)stats.sent, double(stats.pixels) / n, stats.window, stats.firstframe);
-  std::fprintf(f, "worst_frame_ms %.3f\nworst_frame_since_start_ms %.3f\nworst_frame_since_start_at %lld\n", stats.worst,
-               stats.worstever, (long long)stats.worstat);
+  std::fprintf(
+      f, "frames %lld\nsent %lld\nchanged_pixels_per_frame %.0f\nwindow_epoch_ms %.1f\nfirst_frame_epoch_ms %.1f\n",
+      (long long)stats.frames, (long long)stats.sent, double(stats.pixels) / n, stats.window, stats.firstframe);
+  std::fprintf(f, "worst_frame_ms %.3f\nworst_frame_since_start_ms %.3f\nworst_frame_since_start_at %lld\n",
+               stats.worst, stats.worstever, (long long)stats.worstat);
   for (int i = 0; i < statsphases; ++i)
     std::fprintf(f, "%s_wall_ms %.4f\n%s_cpu_ms %.4f\n", names[i], stats.phase[i].wall / n, names[i],
                  stats.phase[i].cpu / n);
@@ -178,7 +179,8 @@ void statsframe(bool sent, int64_t pixels) {
   if (took > budgetms) {
     if (++stats.slowcount <= slowkept) {
       char line[160];
-      std::snprintf(line, sizeof line, "slow_frame %lld %.1f ms: compose %.1f, compare %.1f, scale %.1f, present %.1f\n",
+      std::snprintf(line, sizeof line,
+                    "slow_frame %lld %.1f ms: compose %.1f, compare %.1f, scale %.1f, present %.1f\n",
                     (long long)stats.presents + 1, took, stats.framephase[statscompose], stats.framephase[statscompare],
                     stats.framephase[statsscale], stats.framephase[statspresent]);
       stats.slow += line;
@@ -288,10 +290,10 @@ void blendrows(const uint32_t* r0, const uint32_t* r1, uint32_t fy, int c0, int 
   for (; c + 4 <= c1; c += 4) {
     __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + c));
     __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + c));
-    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), wa),
-                               _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), wb));
-    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), wa),
-                               _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), wb));
+    __m128i lo =
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), wa), _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), wb));
+    __m128i hi =
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), wa), _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), wb));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + c),
                      _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8)));
   }
@@ -309,7 +311,8 @@ void scalerow(const uint32_t* row, int ox0, int ox1, uint32_t* out) {
   auto two = [&](int o) {
     __m128i p = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + ax.lo[o])),
                                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + ax.lo[o + 1])));
-    __m128i l = _mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + o * 8)));
+    __m128i l =
+        _mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + o * 8)));
     __m128i h =
         _mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + o * 8 + 8)));
     return _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(l, h), _mm_unpackhi_epi64(l, h)), 8);
@@ -354,7 +357,8 @@ SDL_Rect scalecanvas(const SDL_Rect& dst, const SDL_Rect& src, uint32_t* pixels,
       blendrows(r0, r1, fy, c0, c1, mixed.data());
       row = mixed.data();
     }
-    uint32_t* out = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + size_t(dst.y + oy) * pitch) + dst.x;
+    uint32_t* out =
+        reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + size_t(dst.y + oy) * pitch) + dst.x;
     scalerow(row, ox0, ox1, out);
   }
   return SDL_Rect{dst.x + ox0, dst.y + oy0, ox1 - ox0, oy1 - oy0};

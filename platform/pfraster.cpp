@@ -19,7 +19,7 @@
 namespace pf {
 namespace detail {
 std::vector<uint32_t> canvas(size_t(canvasw) * canvash, 0xFF000000u);  // ARGB
-bool flushedframe = false;  // pixels were touched since the last present
+bool flushedframe = false;                                             // pixels were touched since the last present
 }  // namespace detail
 using namespace detail;  // the image files' shared state, platform/pfimageinternal.h
 
@@ -116,8 +116,8 @@ void row(const Paint& p, const uint32_t* src, uint32_t* dst, int n) {
   // Four pixels at a time in 16-bit lanes, with exactly the rounding of put().
   if constexpr (Mode == blendalpha || Mode == blendlight) {
     const __m128i zero = _mm_setzero_si128(), c128 = _mm_set1_epi16(128), c255 = _mm_set1_epi16(255);
-    const __m128i tint = _mm_set_epi16(255, short(p.cr), short(p.cg), short(p.cb), 255, short(p.cr), short(p.cg),
-                                       short(p.cb));
+    const __m128i tint =
+        _mm_set_epi16(255, short(p.cr), short(p.cg), short(p.cb), 255, short(p.cr), short(p.cg), short(p.cb));
     const __m128i am = _mm_set1_epi16(short(p.am)), opaque = _mm_set1_epi32(int(0xFF000000u));
     auto div255 = [&](__m128i t) {  // (t + 128) / 255 rounded, t < 65408
       t = _mm_add_epi16(t, c128);
@@ -214,8 +214,8 @@ inline void bilinearrun(const ImageRec& r, int ox, int oy, int64_t fu, int64_t f
     for (; k + 4 <= m; k += 4) {
       __m128i tl = load4(t0 + k), tr = load4(t0 + k + 1), bl = load4(b0 + k), br = load4(b0 + k + 1);
       if constexpr (Clear) {
-        __m128i a = _mm_and_si128(_mm_or_si128(_mm_or_si128(tl, tr), _mm_or_si128(bl, br)),
-                                  _mm_set1_epi32(int(0xFF000000u)));
+        __m128i a =
+            _mm_and_si128(_mm_or_si128(_mm_or_si128(tl, tr), _mm_or_si128(bl, br)), _mm_set1_epi32(int(0xFF000000u)));
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) {
           _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), zero);
           continue;
@@ -252,10 +252,12 @@ inline void bilinearrun(const ImageRec& r, int ox, int oy, int64_t fu, int64_t f
     }
     __m128i wb = pairweights(sv0, sv1), wt = _mm_sub_epi16(c256, wb);
     __m128i wr = pairweights(su0, su1), wl = _mm_sub_epi16(c256, wr);
-    __m128i left = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), wt),
-                                                _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), wb)), 8);
-    __m128i right = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), wt),
-                                                 _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), wb)), 8);
+    __m128i left = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), wt), _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), wb)),
+        8);
+    __m128i right = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), wt), _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), wb)),
+        8);
     __m128i sum = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, wl), _mm_mullo_epi16(right, wr)), 8);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(sum, zero));
   }
@@ -352,7 +354,8 @@ struct PickNearest {
   __m128i top = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(r0[ub]), int(r0[ua])), zero);
   __m128i bottom = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(r1[ub]), int(r1[ua])), zero);
   __m128i col = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(256 - fy))),
-                                             _mm_mullo_epi16(bottom, _mm_set1_epi16(short(fy)))), 8);
+                                             _mm_mullo_epi16(bottom, _mm_set1_epi16(short(fy)))),
+                               8);
   __m128i wx = _mm_set_epi16(short(fx), short(fx), short(fx), short(fx), short(256 - fx), short(256 - fx),
                              short(256 - fx), short(256 - fx));
   __m128i m = _mm_mullo_epi16(col, wx);

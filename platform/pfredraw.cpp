@@ -11,14 +11,14 @@
 
 namespace pf {
 namespace detail {
-bool partialredraws = true;   // tests switch the partial redraws off to compare
+bool partialredraws = true;  // tests switch the partial redraws off to compare
 int partials = 0;
 }  // namespace detail
 using namespace detail;  // the image files' shared state, platform/pfimageinternal.h
 
 namespace {
-uint64_t lastsignature = 0;  // the signature of the last present's picture
-bool lastknown = false;    // the last present's picture was drawn from a clear and has a signature
+uint64_t lastsignature = 0;   // the signature of the last present's picture
+bool lastknown = false;       // the last present's picture was drawn from a clear and has a signature
 std::vector<Draw> shownlist;  // the draws of the picture the canvas holds after the last present
 std::vector<Area> damage;     // what the last present redrew, when it redrew only that
 bool damaged = false;
@@ -91,7 +91,8 @@ bool redrawchanged() {
       tx = end;
     }
   for (const Area& r : damage) {
-    for (int y = r.y0; y < r.y1; ++y) std::fill(&canvas[size_t(y) * canvasw + r.x0], &canvas[size_t(y) * canvasw + r.x1], 0xFF000000u);
+    for (int y = r.y0; y < r.y1; ++y)
+      std::fill(&canvas[size_t(y) * canvasw + r.x0], &canvas[size_t(y) * canvasw + r.x1], 0xFF000000u);
     for (const Draw& d : now)
       if (d.area.x0 < r.x1 && r.x0 < d.area.x1 && d.area.y0 < r.y1 && r.y0 < d.area.y1) rasterize(d, r);
   }

@@ -23,8 +23,8 @@ constexpr uint16_t lastgen = 0x7FFF;  // the highest use count that keeps a hand
 // prepared: the picture comes masked and bled as flags ask already, and in its drawing form:
 // ARGB in rgba, packed into rgb, or (uniform) its one colour alone in rgba. Otherwise rgba holds
 // R, G, B, A bytes as decoded.
-bool decode(const std::string& path, int flags, int& w, int& h, std::vector<uint32_t>& rgba,
-            std::vector<uint8_t>& rgb, bool& hasalpha, bool& prepared, bool& uniform) {
+bool decode(const std::string& path, int flags, int& w, int& h, std::vector<uint32_t>& rgba, std::vector<uint8_t>& rgb,
+            bool& hasalpha, bool& prepared, bool& uniform) {
   bool ok = false;
   prepared = uniform = false;
   if (fromahead(path, flags, ok, w, h, rgba, rgb, hasalpha, uniform)) return prepared = ok;
@@ -120,8 +120,7 @@ Image load(const std::string& path, int cellw, int cellh, int first, int count, 
     int sx = (sc % perrow) * cellw, sy = (sc / perrow) * cellh;
     int dx = 1 + (j % rec.cols) * (cellw + 1), dy = 1 + (j / rec.cols) * (cellh + 1);
     for (int y = 0; y < cellh; ++y)
-      std::memcpy(&rec.px[size_t(dy + y) * rec.packw + dx], &px[(size_t(sy + y) * w + sx) * 4],
-                  size_t(cellw) * 4);
+      std::memcpy(&rec.px[size_t(dy + y) * rec.packw + dx], &px[(size_t(sy + y) * w + sx) * 4], size_t(cellw) * 4);
   }
   picture = std::vector<uint32_t>();
   return store(std::move(rec));

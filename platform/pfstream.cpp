@@ -197,7 +197,8 @@ std::unique_ptr<Stream> openstream(std::shared_ptr<const std::string> bytes, boo
   if (ov_open_callbacks(&s->reader, &s->vf, nullptr, 0, cb) != 0) return nullptr;
   s->open = true;
   vorbis_info* vi = ov_info(&s->vf, -1);
-  if (!vi || vi->channels < 1 || vi->channels > 8 || vi->rate < 1000 || vi->rate > 384000 || ov_streams(&s->vf) != 1) return nullptr;
+  if (!vi || vi->channels < 1 || vi->channels > 8 || vi->rate < 1000 || vi->rate > 384000 || ov_streams(&s->vf) != 1)
+    return nullptr;
   s->convert = SDL_NewAudioStream(AUDIO_S16LSB, Uint8(vi->channels), int(vi->rate), AUDIO_S16SYS, 2, rate);
   if (!s->convert) return nullptr;
   return s;

@@ -156,7 +156,7 @@ int takelock(const std::string& dir, const std::string& name, std::string& why) 
   }
   auto it = lockfds.find(file);
   if (it != lockfds.end()) ::close(it->second);  // re-taken after a release: keep one descriptor
-  lockfds[file] = fd;                              // held for the life of the process
+  lockfds[file] = fd;                            // held for the life of the process
   return 1;
 }
 }  // namespace
@@ -175,9 +175,7 @@ bool singleinstance(const std::string& name) {
   return true;  // better run than refuse to start
 }
 
-std::string specialfolder(int csidl) {
-  return csidl == 35 ? database() : "";
-}
+std::string specialfolder(int csidl) { return csidl == 35 ? database() : ""; }
 
 Lib libopen(const std::string& name) {
   std::string file = name;

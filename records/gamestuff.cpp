@@ -123,7 +123,8 @@ void loadtimes() {
   std::string line;
   if (!unplayable.empty()) line = "a time limit of 0 or below for levels " + listtext(unplayable, 60);
   if (!damaged.empty())
-    line += (line.empty() ? "" : "; ") + std::string("more than a number on the lines of levels ") + listtext(damaged, 60);
+    line +=
+        (line.empty() ? "" : "; ") + std::string("more than a number on the lines of levels ") + listtext(damaged, 60);
   pf::print("loadtimes: data/levelz/times.txt is damaged: " + line);
 }
 
@@ -223,8 +224,9 @@ void loadbesttimes(int how) {
     }
   }
   if (!badtimes.empty())
-    damage.push_back(badtimes.size() == 1 ? "the time of level " + badtimes[0] + " is out of range and emptied"
-                                          : "the times of levels " + listtext(badtimes) + " are out of range and emptied");
+    damage.push_back(badtimes.size() == 1
+                         ? "the time of level " + badtimes[0] + " is out of range and emptied"
+                         : "the times of levels " + listtext(badtimes) + " are out of range and emptied");
   if (!badnames.empty())
     damage.push_back(badnames.size() == 1
                          ? "the name of level " + badnames[0] + " stands without a time and is emptied"
@@ -313,8 +315,8 @@ void champions() {
 
 void resetgamestuffstate() {
   freeimages(ddleinwand, ddminipopup, ddplaysign, ddpuholder, ddpuholderoff, ddpuholderglow);
-  clearall(tt_text, stagecount, stagefinish, leveltype, levelzeiger, actiontime, besttime, besttimename,
-           champ, champl, champp);
+  clearall(tt_text, stagecount, stagefinish, leveltype, levelzeiger, actiontime, besttime, besttimename, champ, champl,
+           champp);
   maxlevels = 0;
   zm3 = 1;
   zmj = 1;

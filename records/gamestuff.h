@@ -20,13 +20,13 @@ extern std::u16string tt_text[401];
 
 // Level tables: 60 levels in stages of ten (the tables cover 13 stages).
 extern int maxlevels;
-extern int stagecount[33];   // levels per stage
-extern int stagefinish[33];  // last level of each stage
-extern int leveltype[201];   // game kind of each level
-extern int levelzeiger[201]; // number of the level within its kind = its layout file
-extern int actiontime[121];  // time limit of each level in seconds
+extern int stagecount[33];           // levels per stage
+extern int stagefinish[33];          // last level of each stage
+extern int leveltype[201];           // game kind of each level
+extern int levelzeiger[201];         // number of the level within its kind = its layout file
+extern int actiontime[121];          // time limit of each level in seconds
 extern int zm3, zmj, zsu, zsp, ksp;  // running level counters per kind while the table is built
-extern int oldticks;         // tick count of the 1 Hz timer at the clock's last step
+extern int oldticks;                 // tick count of the 1 Hz timer at the clock's last step
 
 // Shared images, loaded once by loadgamestuff (handles at the centre).
 extern pf::Image ddleinwand;         // big pop-up panel

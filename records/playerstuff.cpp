@@ -80,7 +80,7 @@ constexpr int pusollstored = 7;
 constexpr int fixedbytes = 806 * 4;  // every field up to and with the name length
 constexpr int longestname = 1000;    // a longer stored name means the file is damaged
 constexpr int maxnamelength = 12;
-constexpr int namewidth = 140;       // pixels of a name in the normal font
+constexpr int namewidth = 140;  // pixels of a name in the normal font
 
 // The scalar fields in file order with the empty profile, the reset of a new adventure and the
 // range a value read from a file is held to.
@@ -125,7 +125,6 @@ const Field fields[32] = {
     {playermoneyaktlevel, "playermoneyaktlevel", 0, 0, INT_MIN, INT_MAX},
     {playerskipfill, "playerskipfill", 2, 2, INT_MIN, INT_MAX},
 };
-
 
 std::string profilefile(int i) { return userpath + "players" + std::to_string(i) + ".ppp"; }
 
@@ -299,9 +298,7 @@ int newplayerframe = INT_MIN;  // frame of the new-player pop-up's last run
 
 // ---- profile store ---------------------------------------------------------------------------
 
-bool slotfree(int i) {
-  return validslot(i) && player[i].empty() && playerlocked[i] == 0 && !holdsprogress(i);
-}
+bool slotfree(int i) { return validslot(i) && player[i].empty() && playerlocked[i] == 0 && !holdsprogress(i); }
 
 void loadplayers(int how) {
   for (int n = 1; n <= playerslots; ++n) playerlocked[n] = 0;
@@ -328,8 +325,7 @@ void saveplayer(int i) {
     adload[i] = 1;
     adloadpoints[i] = points;
   }
-  if (show == game && level >= 1 && level <= 200 && leveltype[level] == mahjongg && winrun == 0 &&
-      loserun == 0) {
+  if (show == game && level >= 1 && level <= 200 && leveltype[level] == mahjongg && winrun == 0 && loserun == 0) {
     // Stored as if the running flight, undo or re-deal had finished.
     mjsaveboard(playermja[i], playermjx[i], playermjy[i], playermover1[i], playermover2[i], playeraltmover1[i],
                 playeraltmover2[i]);
@@ -539,13 +535,12 @@ void delplayer() {
 }
 
 void resetplayerstate() {
-  clearall(player, sudokuset, mahjonggset, match3set, playersutip, playersufail, adlevel, miniload,
-           sigametype, adload, playertrials, playertrialsad, playerid, playertimesoll, playertime,
-           playerhelp, playerpoints, playernextlevel, playerset, gaty, playerendlessrun, playersinglepoints,
-           adloadpoints, siloadpoints, adscroll, playerrealoffsety, playerfinished, anzitems, anzmoss,
-           anzkaefer, tessaset, playermoneyaktlevel, playerskipfill, playertrophyrun, playermja, playermjx,
-           playermjy, playermover1, playermover2, playeraltmover1, playeraltmover2, playerpusoll,
-           playerlocked, entry);
+  clearall(player, sudokuset, mahjonggset, match3set, playersutip, playersufail, adlevel, miniload, sigametype, adload,
+           playertrials, playertrialsad, playerid, playertimesoll, playertime, playerhelp, playerpoints,
+           playernextlevel, playerset, gaty, playerendlessrun, playersinglepoints, adloadpoints, siloadpoints, adscroll,
+           playerrealoffsety, playerfinished, anzitems, anzmoss, anzkaefer, tessaset, playermoneyaktlevel,
+           playerskipfill, playertrophyrun, playermja, playermjx, playermjy, playermover1, playermover2,
+           playeraltmover1, playeraltmover2, playerpusoll, playerlocked, entry);
   adventure = 0;
   oldplayer = 0;
   first = 0;

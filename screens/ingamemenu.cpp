@@ -177,9 +177,8 @@ void showingamem() {
 
 void credits() {
   pf::drawimage(ddpopupmedium, 512, 384);
-  static const int lines[9][3] = {{131, 194, 6}, {132, 264, 7}, {133, 289, 7},
-                                  {134, 324, 7}, {135, 349, 7}, {136, 384, 7},
-                                  {137, 409, 7}, {138, 444, 7}, {139, 469, 7}};
+  static const int lines[9][3] = {{131, 194, 6}, {132, 264, 7}, {133, 289, 7}, {134, 324, 7}, {135, 349, 7},
+                                  {136, 384, 7}, {137, 409, 7}, {138, 444, 7}, {139, 469, 7}};
   for (const auto& t : lines) textout(tt_text[t[0]], 512, float(t[1]), 3, t[2]);
   if (butt3(512, 550, 3, layer2, tt_text[5]) == 3) ingamedir = 2;
 }
@@ -221,8 +220,7 @@ void ingameoptions() {
         }
       }
     }
-    if ((i == 1 && fullscreen == 1) || (i == 2 && playercursor == 1))
-      pf::drawimage(ddhook, float(cx), float(cy));
+    if ((i == 1 && fullscreen == 1) || (i == 2 && playercursor == 1)) pf::drawimage(ddhook, float(cx), float(cy));
   }
 
   if (leftdown == 0) {

@@ -33,12 +33,12 @@ inline constexpr int popskipfull = 553;
 inline constexpr int popstoneset = 554;
 inline constexpr int popswapmatch3help = 555;
 
-extern int ingame;            // fade step 0..16; 0 no pop-up, 16 fully open
-extern int ingamedir;         // 1 opening, 2 closing
-extern int ingameshow;        // number of the open pop-up, 0 none
-extern int soundbuttonhold;   // 1 while the effects volume knob is held
-extern int musikbuttonhold;   // 1 while the music volume knob is held
-extern int page;              // page or mode of the open pop-up
+extern int ingame;           // fade step 0..16; 0 no pop-up, 16 fully open
+extern int ingamedir;        // 1 opening, 2 closing
+extern int ingameshow;       // number of the open pop-up, 0 none
+extern int soundbuttonhold;  // 1 while the effects volume knob is held
+extern int musikbuttonhold;  // 1 while the music volume knob is held
+extern int page;             // page or mode of the open pop-up
 
 void pop(int w);
 void showingamemenu();

@@ -104,26 +104,26 @@ void showpopswapmatch3help() {
                                  {261, 384}, {262, 434}, {263, 464}, {264, 514}, {265, 544}};
   for (const auto& t : lines) textout(tt_text[t[0]], 512, float(t[1]), 3, 7);
   // Before: swapping the marked cells 6 and 9 lines up three 2s in the middle row over the moss.
-  drawneuner(222, 314, 3, 1, 3, 2, 2, 1, 3, 1, 2, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0,
-             0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 9);
+  drawneuner(222, 314, 3, 1, 3, 2, 2, 1, 3, 1, 2, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+             0, 0, 0, 0, 4, 0, 0, 9);
   // After: the row is gone and glows.
-  drawneuner(802, 314, 3, 1, 3, 0, 0, 0, 3, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4, 4, 0, 0, 0, 0, 0,
-             0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  drawneuner(802, 314, 3, 1, 3, 0, 0, 0, 3, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0,
+             0, 0, 0, 0, 0, 0, 0, 0);
   pf::drawimage(ddhelptileexpl, 802, 314);
   if (butt3(512, 634, 3, layer2, tt_text[5]) == 3) ingamedir = 2;
 }
 
-void drawneuner(int x, int y, int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8, int a9,
-                int b1, int b2, int b3, int b4, int b5, int b6, int b7, int b8, int b9, int k1, int k2,
-                int k3, int k4, int k5, int k6, int k7, int k8, int k9, int p1, int p2, int p3, int p4,
-                int p5, int p6, int p7, int p8, int p9, int p10, int p11, int p12, int c) {
+void drawneuner(int x, int y, int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8, int a9, int b1, int b2,
+                int b3, int b4, int b5, int b6, int b7, int b8, int b9, int k1, int k2, int k3, int k4, int k5, int k6,
+                int k7, int k8, int k9, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8, int p9, int p10,
+                int p11, int p12, int c) {
   const int a[10] = {0, a1, a2, a3, a4, a5, a6, a7, a8, a9};
   const int b[10] = {0, b1, b2, b3, b4, b5, b6, b7, b8, b9};
   const int k[10] = {0, k1, k2, k3, k4, k5, k6, k7, k8, k9};
   const int p[13] = {0, p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12};
   // Edge points between neighbouring cells, row by row from the top.
-  static const int edge[13][2] = {{0, 0},   {-24, -48}, {24, -48}, {-48, -24}, {0, -24}, {48, -24}, {-24, 0},
-                                  {24, 0},  {-48, 24},  {0, 24},   {48, 24},   {-24, 48}, {24, 48}};
+  static const int edge[13][2] = {{0, 0},  {-24, -48}, {24, -48}, {-48, -24}, {0, -24},  {48, -24}, {-24, 0},
+                                  {24, 0}, {-48, 24},  {0, 24},   {48, 24},   {-24, 48}, {24, 48}};
   auto cx = [x](int n) { return float(x - 48 + 48 * ((n - 1) % 3)); };
   auto cy = [y](int n) { return float(y - 48 + 48 * ((n - 1) / 3)); };
   const float al = pf::alpha();

@@ -146,9 +146,9 @@ void showadventuremap() {
   const int p = nextlevel();
   textout(player[me()], 512, float(y - 40), 3, 2);
   if (p < 61)
-    textout(tt_text[(p - 1) / 10 + 68] + u" - " + u16(std::to_string((p - 1) % 10 + 1).c_str()), 512, float(y - 5), 3, 1);
-  else
-    textout(tt_text[105], 512, float(y - 5), 3, 1);
+    textout(tt_text[(p - 1) / 10 + 68] + u" - " + u16(std::to_string((p - 1) % 10 + 1).c_str()), 512, float(y - 5), 3,
+            1);
+  else textout(tt_text[105], 512, float(y - 5), 3, 1);
   drawstagesigns();
   pf::setalpha(1);
   layer = ingame > 0 ? layer2 : layer1;

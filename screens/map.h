@@ -4,21 +4,21 @@
 #include "platform/pf.h"
 
 namespace qm {
-extern int maprun;       // frames since the map was entered
-extern float mapsigny;   // y of the name sign
-extern int mapx[7];      // stage sign positions, stages 1..6
+extern int maprun;      // frames since the map was entered
+extern float mapsigny;  // y of the name sign
+extern int mapx[7];     // stage sign positions, stages 1..6
 extern int mapy[7];
-extern int seite;        // stage whose pop-up is open, 1..6
+extern int seite;           // stage whose pop-up is open, 1..6
 extern int leveltouch[61];  // hover growth of each level's icon, 0..10
 
 // Per-visit images, centred.
-extern pf::Image ddmapframe;   // the map picture
+extern pf::Image ddmapframe;    // the map picture
 extern pf::Image ddmapfull[7];  // stage signs, also their hit shapes
-extern pf::Image ddmapblend;   // glow behind the current stage's sign
-extern pf::Image ddmappopup2;  // stage pop-up background
-extern pf::Image ddstagemap;   // icon strip of the stage pop-up
-extern pf::Image ddmjsymbol;   // level icon
-extern pf::Image ddstagesign;  // picture of the clicked stage, top-left handle
+extern pf::Image ddmapblend;    // glow behind the current stage's sign
+extern pf::Image ddmappopup2;   // stage pop-up background
+extern pf::Image ddstagemap;    // icon strip of the stage pop-up
+extern pf::Image ddmjsymbol;    // level icon
+extern pf::Image ddstagesign;   // picture of the clicked stage, top-left handle
 
 void instadventuremap();
 void showadventuremap();

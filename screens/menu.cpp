@@ -159,8 +159,8 @@ void openmanager() {
 }
 
 void resetmenustate() {
-  freeimages(ddtextfield2, ddhelpmjlines, ddpopupingame, ddblack, ddbar, ddpopupmedium, ddoptionstrack,
-           ddcreateplayer, ddcheckbox, ddhook, ddcoll, ddtitelbg1, ddscores, ddplayermenu);
+  freeimages(ddtextfield2, ddhelpmjlines, ddpopupingame, ddblack, ddbar, ddpopupmedium, ddoptionstrack, ddcreateplayer,
+             ddcheckbox, ddhook, ddcoll, ddtitelbg1, ddscores, ddplayermenu);
   menurun = 0;
 }
 }  // namespace qm

@@ -24,7 +24,7 @@ bool popupshowssliders();
 extern pf::Image ddbutt3[11];  // captioned buttons 1..3
 extern pf::Image ddbutt[50];   // image buttons; only the slider knob bnmove2
 inline constexpr int bnmove2 = 25;
-extern pf::Image ddcoll3;      // pointer probe of the pixel-exact hit test, never drawn
+extern pf::Image ddcoll3;  // pointer probe of the pixel-exact hit test, never drawn
 
 // Captioned button: image ddbutt3[a] (1..3) centred at (x, y), caption s in the highlight font.
 int butt3(int x, int y, int a, int l, const std::u16string& s);

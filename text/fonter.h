@@ -27,12 +27,12 @@ extern pf::Image ddfont[8];     // font strips of slots 1, 2, 4, 7
 extern pf::Image ddnumbers[3];  // digit strip in slot 1
 
 // Letter pool, slots 1..200.
-extern int buch[201];    // character code, -1 free
-extern int buchx[201];   // left x of the letter's cell
-extern float buchy[201]; // top y of the letter's cell
-extern int buchf[201];   // font slot, 0 when free
-extern int buchz[201];   // cell number, 0 = no glyph
-extern int bb;           // pool cursor
+extern int buch[201];     // character code, -1 free
+extern int buchx[201];    // left x of the letter's cell
+extern float buchy[201];  // top y of the letter's cell
+extern int buchf[201];    // font slot, 0 when free
+extern int buchz[201];    // cell number, 0 = no glyph
+extern int bb;            // pool cursor
 
 void loadfonts();
 void buchstaben_mister_brass();

@@ -161,133 +161,316 @@ const int glyphtableb_code[glyphtablebcells + 1] = {
     230, 32,
 };
 
-const int glyphtableb_width[// clang-format on
-glyphtablebcells + 1] = {
+const int glyphtableb_width[  // clang-format on
+    glyphtablebcells + 1] = {
     0,
     // 1-26
-    22, 23, 27, 33, 30, 26, 29, 24, 13, 27, 25, 18, 30, 24, 32, 25, 34, 27, 28, 34, 20, 29, 30, 25, 31, 31,
+    22,
+    23,
+    27,
+    33,
+    30,
+    26,
+    29,
+    24,
+    13,
+    27,
+    25,
+    18,
+    30,
+    24,
+    32,
+    25,
+    34,
+    27,
+    28,
+    34,
+    20,
+    29,
+    30,
+    25,
+    31,
+    31,
     // 27-29
-    21, 31, 20,
+    21,
+    31,
+    20,
     // 30-55
-    23, 23, 26, 27, 22, 27, 24, 25, 19, 18, 24, 22, 32, 25, 29, 23, 30, 27, 27, 27, 26, 27, 30, 26, 27, 33,
+    23,
+    23,
+    26,
+    27,
+    22,
+    27,
+    24,
+    25,
+    19,
+    18,
+    24,
+    22,
+    32,
+    25,
+    29,
+    23,
+    30,
+    27,
+    27,
+    27,
+    26,
+    27,
+    30,
+    26,
+    27,
+    33,
     // 56-58
-    22, 29, 25,
+    22,
+    29,
+    25,
     // 59-68
-    29, 15, 29, 26, 26, 31, 27, 24, 34, 28,
+    29,
+    15,
+    29,
+    26,
+    26,
+    31,
+    27,
+    24,
+    34,
+    28,
     // 69-80
-    35, 26, 20, 26, 34, 36, 27, 21, 21, 23, 25, 13,
+    35,
+    26,
+    20,
+    26,
+    34,
+    36,
+    27,
+    21,
+    21,
+    23,
+    25,
+    13,
     // 81-92
-    13, 24, 25, 23, 14, 15, 27, 14, 27, 22, 21, 21,
+    13,
+    24,
+    25,
+    23,
+    14,
+    15,
+    27,
+    14,
+    27,
+    22,
+    21,
+    21,
     // 93-104
-    10, 31, 28, 18, 18, 18, 18, 28, 24, 22, 22, 13,
+    10,
+    31,
+    28,
+    18,
+    18,
+    18,
+    18,
+    28,
+    24,
+    22,
+    22,
+    13,
     // 105-116
-    20, 21, 29, 22, 20, 20, 32, 28, 25, 21, 30, 27,
+    20,
+    21,
+    29,
+    22,
+    20,
+    20,
+    32,
+    28,
+    25,
+    21,
+    30,
+    27,
     // 117-128
-    28, 27, 19, 30, 24, 20, 30, 22, 14, 20, 31, 30,
+    28,
+    27,
+    19,
+    30,
+    24,
+    20,
+    30,
+    22,
+    14,
+    20,
+    31,
+    30,
     // 129-138
-    22, 22, 29, 22, 13, 16, 32, 29, 22, 25,
+    22,
+    22,
+    29,
+    22,
+    13,
+    16,
+    32,
+    29,
+    22,
+    25,
     // 139-142 (left out)
-    0, 0, 0, 0,
+    0,
+    0,
+    0,
+    0,
     // 143-154
-    22, 19, 13, 16, 22, 23, 32, 30, 21, 23, 24, 24,
+    22,
+    19,
+    13,
+    16,
+    22,
+    23,
+    32,
+    30,
+    21,
+    23,
+    24,
+    24,
     // 155-166
-    31, 28, 22, 23, 30, 21, 16, 19, 32, 29, 21, 25,
+    31,
+    28,
+    22,
+    23,
+    30,
+    21,
+    16,
+    19,
+    32,
+    29,
+    21,
+    25,
     // 167-178
-    25, 19, 24, 20, 22, 24, 14, 13, 13, 19, 19, 19,
+    25,
+    19,
+    24,
+    20,
+    22,
+    24,
+    14,
+    13,
+    13,
+    19,
+    19,
+    19,
     // 179-190
-    19, 16, 16, 16, 22, 22, 22, 27, 28, 24, 24, 24,
+    19,
+    16,
+    16,
+    16,
+    22,
+    22,
+    22,
+    27,
+    28,
+    24,
+    24,
+    24,
     // 191-194
-    26, 33, 21, 48,
+    26,
+    33,
+    21,
+    48,
     // 195-199
-    0, 37, 0, 40, 0,
+    0,
+    37,
+    0,
+    40,
+    0,
     // 200-201
-    32, 18,
+    32,
+    18,
 };
 // clang-format on
 
 namespace {
 
 struct glyphmaps {
-    int cellcode[8][glyphtableacells + 1] = {};
-    int cellwidth[8][glyphtableacells + 1] = {};
-    int cell[8][glyphcodemax + 1] = {};
-    int advance[8][glyphcodemax + 1] = {};
+  int cellcode[8][glyphtableacells + 1] = {};
+  int cellwidth[8][glyphtableacells + 1] = {};
+  int cell[8][glyphcodemax + 1] = {};
+  int advance[8][glyphcodemax + 1] = {};
 };
 
 // The same walk as the game's font set-up: a later cell showing the same character wins.
 void buildslot(glyphmaps& m, int slot, int cells, int k) {
-    for (int j = 1; j <= cells; j++) {
-        int code = m.cellcode[slot][j];
-        if (code <= 0 || code >= glyphcodemax) continue;
-        m.cell[slot][code] = j;
-        m.advance[slot][code] = m.cellwidth[slot][j] - k;
-    }
+  for (int j = 1; j <= cells; j++) {
+    int code = m.cellcode[slot][j];
+    if (code <= 0 || code >= glyphcodemax) continue;
+    m.cell[slot][code] = j;
+    m.advance[slot][code] = m.cellwidth[slot][j] - k;
+  }
 }
 
 const glyphmaps& maps() {
-    static const glyphmaps* built = [] {
-        auto* m = new glyphmaps();
-        for (int slot : {1, 2, 4, 7}) {
-            for (int j = 1; j <= glyphtableacells; j++) {
-                m->cellcode[slot][j] = glyphtablea_code[j];
-                m->cellwidth[slot][j] = glyphtablea_width[j];
-            }
-        }
-        // Table B goes over table A without clearing it.
-        for (int j = 1; j <= glyphtablebcells; j++) {
-            if (glyphtableb_code[j] < 0) continue;
-            m->cellcode[4][j] = glyphtableb_code[j];
-            m->cellwidth[4][j] = glyphtableb_width[j];
-        }
-        buildslot(*m, 1, glyphtableacells, 1);
-        buildslot(*m, 2, glyphtableacells, 1);
-        buildslot(*m, 7, glyphtableacells, 3);
-        buildslot(*m, 4, glyphtablebcells, 6);
-        return m;
-    }();
-    return *built;
+  static const glyphmaps* built = [] {
+    auto* m = new glyphmaps();
+    for (int slot : {1, 2, 4, 7}) {
+      for (int j = 1; j <= glyphtableacells; j++) {
+        m->cellcode[slot][j] = glyphtablea_code[j];
+        m->cellwidth[slot][j] = glyphtablea_width[j];
+      }
+    }
+    // Table B goes over table A without clearing it.
+    for (int j = 1; j <= glyphtablebcells; j++) {
+      if (glyphtableb_code[j] < 0) continue;
+      m->cellcode[4][j] = glyphtableb_code[j];
+      m->cellwidth[4][j] = glyphtableb_width[j];
+    }
+    buildslot(*m, 1, glyphtableacells, 1);
+    buildslot(*m, 2, glyphtableacells, 1);
+    buildslot(*m, 7, glyphtableacells, 3);
+    buildslot(*m, 4, glyphtablebcells, 6);
+    return m;
+  }();
+  return *built;
 }
 
-bool cellinrange(int slot, int cell) {
-    return glyphisfontslot(slot) && cell >= 1 && cell <= glyphtablecells(slot);
-}
+bool cellinrange(int slot, int cell) { return glyphisfontslot(slot) && cell >= 1 && cell <= glyphtablecells(slot); }
 
 }  // namespace
 
 int glyphslot(int size) {
-    switch (size) {
-        case 3: return 2;
-        case 5: case 8: return 7;
-        case 6: case 9: case 10: return 4;
-        default: return (size >= 0 && size <= 10) ? size : -1;
-    }
+  switch (size) {
+    case 3: return 2;
+    case 5:
+    case 8: return 7;
+    case 6:
+    case 9:
+    case 10: return 4;
+    default: return (size >= 0 && size <= 10) ? size : -1;
+  }
 }
 
 bool glyphisfontslot(int slot) { return slot == 1 || slot == 2 || slot == 4 || slot == 7; }
 
 int glyphstripcells(int slot) {
-    if (!glyphisfontslot(slot)) return 0;
-    return slot == 4 ? 200 : 260;
+  if (!glyphisfontslot(slot)) return 0;
+  return slot == 4 ? 200 : 260;
 }
 
 int glyphcellw(int slot) {
-    if (!glyphisfontslot(slot)) return 0;
-    return slot == 4 ? 34 : 20;
+  if (!glyphisfontslot(slot)) return 0;
+  return slot == 4 ? 34 : 20;
 }
 
 int glyphcellh(int slot) {
-    if (!glyphisfontslot(slot)) return 0;
-    return slot == 4 ? 44 : 33;
+  if (!glyphisfontslot(slot)) return 0;
+  return slot == 4 ? 44 : 33;
 }
 
 int glyphcelllimit(int slot) {
-    if (!glyphisfontslot(slot)) return 0;
-    return slot == 4 ? 200 : 258;
+  if (!glyphisfontslot(slot)) return 0;
+  return slot == 4 ? 200 : 258;
 }
 
 int glyphtablecells(int slot) {
-    if (!glyphisfontslot(slot)) return 0;
-    return slot == 4 ? glyphtablebcells : glyphtableacells;
+  if (!glyphisfontslot(slot)) return 0;
+  return slot == 4 ? glyphtablebcells : glyphtableacells;
 }
 
 int glyphcellcode(int slot, int cell) { return cellinrange(slot, cell) ? maps().cellcode[slot][cell] : 0; }
@@ -295,22 +478,22 @@ int glyphcellcode(int slot, int cell) { return cellinrange(slot, cell) ? maps().
 int glyphcellwidth(int slot, int cell) { return cellinrange(slot, cell) ? maps().cellwidth[slot][cell] : 0; }
 
 int glyphcell(int slot, int code) {
-    if (!glyphisfontslot(slot) || code < 0 || code > glyphcodemax) return 0;
-    return maps().cell[slot][code];
+  if (!glyphisfontslot(slot) || code < 0 || code > glyphcodemax) return 0;
+  return maps().cell[slot][code];
 }
 
 int glyphadvance(int slot, int code) {
-    if (!glyphisfontslot(slot) || code < 0 || code > glyphcodemax) return 0;
-    return maps().advance[slot][code];
+  if (!glyphisfontslot(slot) || code < 0 || code > glyphcodemax) return 0;
+  return maps().advance[slot][code];
 }
 
 bool glyphdrawn(int slot, int cell) { return glyphisfontslot(slot) && cell > 0 && cell < glyphcelllimit(slot); }
 
 int glyphtextwidth(const std::u16string& s, int size) {
-    int slot = glyphslot(size);
-    int d = 0;
-    for (char16_t c : s) d += glyphadvance(slot, c);
-    return d;
+  int slot = glyphslot(size);
+  int d = 0;
+  for (char16_t c : s) d += glyphadvance(slot, c);
+  return d;
 }
 
 }  // namespace qm

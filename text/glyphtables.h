@@ -43,12 +43,12 @@ extern const int glyphtableb_code[glyphtablebcells + 1];
 extern const int glyphtableb_width[glyphtablebcells + 1];
 
 int glyphslot(int size);
-bool glyphisfontslot(int slot);     // 1, 2, 4, 7
-int glyphstripcells(int slot);      // 260 or 200; 0 for other slots
-int glyphcellw(int slot);           // 20 or 34; 0 for other slots
-int glyphcellh(int slot);           // 33 or 44; 0 for other slots
-int glyphcelllimit(int slot);       // first cell never drawn: 258 or 200; 0 for other slots
-int glyphtablecells(int slot);      // cells walked when the map is built: 259 or 201
+bool glyphisfontslot(int slot);  // 1, 2, 4, 7
+int glyphstripcells(int slot);   // 260 or 200; 0 for other slots
+int glyphcellw(int slot);        // 20 or 34; 0 for other slots
+int glyphcellh(int slot);        // 33 or 44; 0 for other slots
+int glyphcelllimit(int slot);    // first cell never drawn: 258 or 200; 0 for other slots
+int glyphtablecells(int slot);   // cells walked when the map is built: 259 or 201
 
 int glyphcellcode(int slot, int cell);
 int glyphcellwidth(int slot, int cell);

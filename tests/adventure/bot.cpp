@@ -22,18 +22,15 @@ using pf::test::ScriptEvent;
 
 namespace {
 // Points around a tile's centre where the pointer may rest on it, nearest first.
-const int around[][2] = {{0, 0},   {-15, 0},  {15, 0},  {0, -20}, {0, 20},   {-15, -20}, {15, -20},
-                         {-15, 20}, {15, 20}, {-25, 0}, {25, 0},  {0, -30},  {-25, -20}, {25, -20},
+const int around[][2] = {{0, 0},    {-15, 0}, {15, 0},    {0, -20},  {0, 20},    {-15, -20}, {15, -20},
+                         {-15, 20}, {15, 20}, {-25, 0},   {25, 0},   {0, -30},   {-25, -20}, {25, -20},
                          {-25, 20}, {25, 20}, {-15, -30}, {15, -30}, {-25, -30}, {25, -30}};
 constexpr int arounds = sizeof around / sizeof around[0];
 
 bool inplay(int i) {
-  return i >= 1 && i <= stoneanz && mjx[i] > -1 && i != mover1 && i != mover2 && i != altmover1 &&
-         i != altmover2;
+  return i >= 1 && i <= stoneanz && mjx[i] > -1 && i != mover1 && i != mover2 && i != altmover1 && i != altmover2;
 }
-bool boardidle() {
-  return mjmoving == 0 && undoing == 0 && shuffling == 0 && purunning == 0 && nomorerun == 0;
-}
+bool boardidle() { return mjmoving == 0 && undoing == 0 && shuffling == 0 && purunning == 0 && nomorerun == 0; }
 
 }  // namespace
 

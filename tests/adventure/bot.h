@@ -16,9 +16,9 @@ struct Bot {
 
   // The plan.
   std::string name = "Quill";
-  int loselevel = 0;     // let this level's clock run out once
-  int quitlevel = 0;     // quit through the quit pop-up half-way through this level, once
-  bool endatmap = true;  // after the closing story: the champions list, then quit
+  int loselevel = 0;        // let this level's clock run out once
+  int quitlevel = 0;        // quit through the quit pop-up half-way through this level, once
+  bool endatmap = true;     // after the closing story: the champions list, then quit
   bool quithalfway = true;  // false: quit as soon as the quit level plays
   bool testkeys = false;    // switch the test mode on at the splash page and win levels with F3
   int suspendlevel = 0;     // the window loses the focus once in this level and gets it back
@@ -27,10 +27,10 @@ struct Bot {
   bool lost = false;
   bool quitasked = false;
   bool suspended = false;
-  int quitremain = -1;   // tiles in play when the quit pop-up was asked for
+  int quitremain = -1;     // tiles in play when the quit pop-up was asked for
   std::set<int> powerups;  // used
-  int minigames = 0;     // won
-  int stuck = 0;         // frames no decision could be made
+  int minigames = 0;       // won
+  int stuck = 0;           // frames no decision could be made
 
   // One frame: sends the input for the next poll.
   void frame();
@@ -41,12 +41,12 @@ struct Bot {
     pf::test::ScriptEvent e;
   };
   std::vector<Timed> later;
-  int waitfor = 0;       // no decision before this frame
+  int waitfor = 0;  // no decision before this frame
   // Tile picking: the pair, the tile being pointed at, the candidate point tried.
   int pick[2] = {0, 0};
-  int picking = 0;       // 0 idle, 1 pointing at pick[k], 2 pressed
+  int picking = 0;  // 0 idle, 1 pointing at pick[k], 2 pressed
   int k = 0, cand = 0;
-  int armed = 0;         // power-up whose target is being pointed at
+  int armed = 0;  // power-up whose target is being pointed at
   int target = 0;
   bool minigame = false;  // the running mini game is counted as won
   int champshown = 0;

@@ -52,9 +52,9 @@ int writesteps(const std::string& out) {
 // A way of making the program save: what the folder holds before, and the input that saves.
 struct Case {
   const char* name;
-  bool folder;      // false: no save folder yet (a first run)
+  bool folder;  // false: no save folder yet (a first run)
   std::string script;
-  int frames;       // frames of an uncut run
+  int frames;  // frames of an uncut run
 };
 
 void killruns(const Case& k, const Files& old, const std::string& home) {
@@ -102,8 +102,9 @@ void killruns(const Case& k, const Files& old, const std::string& home) {
     auto whole = [&](const char* when) {
       for (auto& [name, bytes] : snapshot(home)) {
         if (istemp(name)) continue;
-        EXPECT_TRUE(versions.count(name) && versions[name].count(bytes)) << k.name << ", killed at step " << at << " of " << steps << ", "
-                                    << when << ": " << name << " is torn (" << bytes.size() << " bytes)";
+        EXPECT_TRUE(versions.count(name) && versions[name].count(bytes))
+            << k.name << ", killed at step " << at << " of " << steps << ", " << when << ": " << name << " is torn ("
+            << bytes.size() << " bytes)";
       }
     };
     whole("after the kill");

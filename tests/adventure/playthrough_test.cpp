@@ -62,7 +62,8 @@ std::string checkfiles(int lvl) {
   if (b.size() != 3200) why << "besttimes.ppp holds " << b.size() << " bytes; ";
   size_t row = size_t(lvl - 1) * 16;
   if (whole::intat(b, row) != besttime[lvl])
-    why << "best time of level " << lvl << " on disk " << whole::intat(b, row) << ", in the game " << besttime[lvl] << "; ";
+    why << "best time of level " << lvl << " on disk " << whole::intat(b, row) << ", in the game " << besttime[lvl]
+        << "; ";
   std::string name = b.size() >= row + 16 ? b.substr(row + 4, 12) : "";
   std::string shown = tolatin1(besttimename[lvl]);
   shown.resize(12, ' ');
@@ -97,15 +98,16 @@ struct Start {
   std::string profile;  // the player's file when the start ended
   Carry carry;
   int frames = 0;
-  int won = 0;          // levels won
-  int resumedwith = -1; // tiles in play when the quit level came back
+  int won = 0;           // levels won
+  int resumedwith = -1;  // tiles in play when the quit level came back
   bool story6 = false, champions = false;
 };
 
 std::string encode(const Start& s) {
   std::ostringstream o;
-  o << s.frames << " " << s.won << " " << s.resumedwith << " " << s.story6 << " " << s.champions << " " << s.carry.lost << " " << s.carry.quitasked << " "
-    << s.carry.quitremain << " " << s.carry.minigames << " " << s.carry.powerups.size();
+  o << s.frames << " " << s.won << " " << s.resumedwith << " " << s.story6 << " " << s.champions << " " << s.carry.lost
+    << " " << s.carry.quitasked << " " << s.carry.quitremain << " " << s.carry.minigames << " "
+    << s.carry.powerups.size();
   for (int n : s.carry.powerups) o << " " << n;
   o << "\n" << s.fault << "\n" << s.profile.size() << "\n" << s.profile << s.script;
   return o.str();
@@ -120,7 +122,8 @@ Start decode(const std::string& r) {
   std::istringstream in(r);
   size_t np = 0;
   int lost = 0, quit = 0, story6 = 0, champions = 0;
-  in >> s.frames >> s.won >> s.resumedwith >> story6 >> champions >> lost >> quit >> s.carry.quitremain >> s.carry.minigames >> np;
+  in >> s.frames >> s.won >> s.resumedwith >> story6 >> champions >> lost >> quit >> s.carry.quitremain >>
+      s.carry.minigames >> np;
   s.carry.lost = lost, s.carry.quitasked = quit;
   s.story6 = story6, s.champions = champions;
   for (size_t i = 0; i < np; ++i) {
@@ -201,7 +204,8 @@ Start playstart(const std::string& datahome, const Carry& carry, int limit) {
                     for (int i = 1; i <= 150; ++i)
                       n += itema[i] >= 1 && itema[i] <= 10 && (itemf[i] != 0 || itemcell[i] == 0);
                     return n;
-                  }()) + ", moss " + std::to_string(mosscount);
+                  }()) +
+                  ", moss " + std::to_string(mosscount);
         break;
       }
       if (!running) break;
@@ -236,8 +240,8 @@ TEST(Playthrough, ABotPlaysTheWholeAdventureAndTheFilesFollowIt) {
     if (n == 1 && sanitized) return;
   }
   ASSERT_EQ(starts.size(), 3u);
-  std::printf("mini games won %d, power-ups used %zu, lost on time %d, resumed with %d tiles\n",
-              carry.minigames, carry.powerups.size(), int(carry.lost), starts[1].resumedwith);
+  std::printf("mini games won %d, power-ups used %zu, lost on time %d, resumed with %d tiles\n", carry.minigames,
+              carry.powerups.size(), int(carry.lost), starts[1].resumedwith);
   EXPECT_TRUE(carry.lost) << "level " << loselevel << " was never lost on time";
   EXPECT_TRUE(carry.quitasked);
   EXPECT_EQ(starts[1].resumedwith, carry.quitremain) << "the quit level came back with its board";
@@ -269,8 +273,9 @@ TEST(Playthrough, TheShippedProgramPlaysTheRecordingBackToTheSameProfile) {
     ASSERT_EQ(r.status, 0) << "start " << n << ": " << r.out;
     std::string got = whole::readall(whole::savefolder(session.dir() + "/data") + "players1.ppp");
     EXPECT_TRUE(got == expected) << "start " << n << ": the profile differs from the recording, first at byte "
-                                 << std::distance(got.begin(), std::mismatch(got.begin(), got.end(), expected.begin(),
-                                                                             expected.end()).first);
+                                 << std::distance(
+                                        got.begin(),
+                                        std::mismatch(got.begin(), got.end(), expected.begin(), expected.end()).first);
     if (sanitized) break;
   }
 }

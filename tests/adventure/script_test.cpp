@@ -37,8 +37,8 @@ TEST(InputScript, ReadsWhatItWritesAndRefusesWhatItCannotPlay) {
   EXPECT_EQ(pf::test::formatinputscript(ev2), again);
   EXPECT_NE(again.find("50 click 10 20\n51 click 30 40 2\n51 keydown 13\n"), std::string::npos) << again;
 
-  for (const char* bad : {"5 move 1\n", "0 close\n", "5 press 3\n", "5 jump\n", "9 close\n8 close\n",
-                          "x close\n", "5 text\n", "5 click 1 2 3\n"}) {
+  for (const char* bad : {"5 move 1\n", "0 close\n", "5 press 3\n", "5 jump\n", "9 close\n8 close\n", "x close\n",
+                          "5 text\n", "5 click 1 2 3\n"}) {
     EXPECT_FALSE(pf::test::parseinputscript(bad, ev, why)) << bad;
     EXPECT_TRUE(ev.empty()) << bad;
   }

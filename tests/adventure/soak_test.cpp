@@ -5,8 +5,8 @@
 // (the quit pop-up's confirmation) is started again on the same save folder, as a player would.
 //
 // QM_SOAK_SEEDS, QM_SOAK_FIRSTSEED and QM_SOAK_FRAMES (per seed) set the size; the default is a
-// short run; bench/soak.sh runs the long one. QM_SOAK_RENDER=1 draws the pixels too. A fault leaves the input of the failing run as a
-// script (QM_INPUT) in the test's output.
+// short run; bench/soak.sh runs the long one. QM_SOAK_RENDER=1 draws the pixels too. A fault leaves the input of the
+// failing run as a script (QM_INPUT) in the test's output.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/time.h>
@@ -42,8 +42,8 @@ int reportfd = -1;
 
 void onhang(int) {
   char buf[128];
-  int n = snprintf(buf, sizeof buf, "fault hang: frame %d on screen %d took longer than the budget\n",
-                   int(nowframe), int(nowshow));
+  int n = snprintf(buf, sizeof buf, "fault hang: frame %d on screen %d took longer than the budget\n", int(nowframe),
+                   int(nowshow));
   if (reportfd >= 0 && n > 0) (void)!write(reportfd, buf, size_t(n));
   _exit(3);
 }
@@ -55,7 +55,7 @@ struct Monkey {
   int releaseleft = 0, releaseright = 0;  // frames until the held button is let go
   int dragx = 0, dragy = 0, dragdx = 0, dragdy = 0;
   int keyup[256] = {};
-  int away = 0;                           // frames until focus comes back
+  int away = 0;  // frames until focus comes back
   int x = 512, y = 384;
 
   Monkey(unsigned seed, whole::Recorder& r) : rng(seed), rec(r) {}
@@ -126,8 +126,8 @@ struct Monkey {
       }
     }
     if (chance(0.01)) {
-      static const char* bits[] = {"a", "Z", "7", " ", "\xc3\xa9", "\xc3\xbf", "\xe2\x82\xac",
-                                   "\xf0\x9f\x98\x80", "~", "."};
+      static const char* bits[] = {"a", "Z", "7", " ", "\xc3\xa9", "\xc3\xbf", "\xe2\x82\xac", "\xf0\x9f\x98\x80",
+                                   "~", "."};
       std::string t;
       for (int i = range(1, 6); i > 0; --i) t += bits[range(0, 9)];
       rec.text(t);
@@ -283,8 +283,8 @@ TEST(Soak, RandomInputOverEveryScreenKeepsTheGameInItsBounds) {
       for (std::string p; in >> p;)
         if (std::find(popups.begin(), popups.end(), p) == popups.end()) popups.push_back(p);
       if (!s.fault.empty()) {
-        std::string keep = std::filesystem::temp_directory_path().string() + "/qmsoak-" +
-                           std::to_string(seed) + "-" + std::to_string(segment) + ".txt";
+        std::string keep = std::filesystem::temp_directory_path().string() + "/qmsoak-" + std::to_string(seed) + "-" +
+                           std::to_string(segment) + ".txt";
         whole::writeall(keep, s.script);
         FAIL() << "seed " << seed << ", start " << segment << ": " << s.fault << "\n(input: " << keep << ")";
       }
@@ -292,8 +292,10 @@ TEST(Soak, RandomInputOverEveryScreenKeepsTheGameInItsBounds) {
     }
   }
   std::printf("soak: %ld frames over %d seeds and %d starts\n", total, seeds, starts);
-  std::printf("frames on the splash pages %ld, loading %ld, menu %ld, levels %ld, map %ld, story %ld, "
-              "mini game %ld; pop-ups", screen[0], screen[1], screen[2], screen[3], screen[4], screen[5], screen[6]);
+  std::printf(
+      "frames on the splash pages %ld, loading %ld, menu %ld, levels %ld, map %ld, story %ld, "
+      "mini game %ld; pop-ups",
+      screen[0], screen[1], screen[2], screen[3], screen[4], screen[5], screen[6]);
   std::sort(popups.begin(), popups.end());
   for (const std::string& p : popups) std::printf(" %s", p.c_str() + 1);
   std::printf("\n");

@@ -66,8 +66,8 @@ std::string checkstate() {
   c.in("ingame", ingame, 0, 16);
   c.in("ingamedir", ingamedir, 0, 2);
   c.oneof("ingameshow", ingameshow,
-          {0, popquit, popoptions, popcredits, popmanager, popnewplayer, popdeleteplayer, popresume,
-           popchamp, popingame, popinstructions, popstage, popswapmatch3help});
+          {0, popquit, popoptions, popcredits, popmanager, popnewplayer, popdeleteplayer, popresume, popchamp,
+           popingame, popinstructions, popstage, popswapmatch3help});
   if (ingame > 0 && ingameshow == 0) c.why << "ingame = " << ingame << " with no pop-up; ";
 
   // Records.
@@ -156,9 +156,7 @@ bool writeall(const std::string& file, const std::string& bytes) {
   return bool(out);
 }
 
-std::string savefolder(const std::string& datahome) {
-  return datahome + "/dovevevozad/Quillmere Mahjong-v-0-0-2/";
-}
+std::string savefolder(const std::string& datahome) { return datahome + "/dovevevozad/Quillmere Mahjong-v-0-0-2/"; }
 
 std::vector<std::pair<std::string, std::string>> savefiles(const std::string& folder) {
   std::vector<std::pair<std::string, std::string>> out;

@@ -78,6 +78,7 @@ class Folder {
   Folder(const Folder&) = delete;
   Folder& operator=(const Folder&) = delete;
   const std::string& dir() const { return root_; }
+
  private:
   std::string root_;
 };

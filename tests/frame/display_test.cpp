@@ -78,7 +78,15 @@ TEST(Power, EachNewReportSuspendsOnce) {
   pf::test::setpowervalue(0);  // stands in for the library
   loadpowerdll();
   ASSERT_NE(DllHandle, 0);
-  auto frames = [](int n) { qmh::run(n, [](int) { inputter(); doall(); }, false); };
+  auto frames = [](int n) {
+    qmh::run(
+        n,
+        [](int) {
+          inputter();
+          doall();
+        },
+        false);
+  };
   auto resume = [&] {
     qmh::appevent(qmh::frame() + 1, pf::appresume);
     frames(1);

@@ -15,7 +15,5 @@ inline void resetglobals() {
 }
 
 // Save folder of the running session, created as a first run would.
-inline void firstrunfolder() {
-  qm::makepath();
-}
+inline void firstrunfolder() { qm::makepath(); }
 }  // namespace framefix

@@ -9,10 +9,13 @@ using namespace qm;
 namespace {
 // One frame as the main loop runs it, with the harness's frame numbering.
 void frames(int n) {
-  qmh::run(n, [](int) {
-    inputter();
-    doall();
-  }, false);
+  qmh::run(
+      n,
+      [](int) {
+        inputter();
+        doall();
+      },
+      false);
 }
 }  // namespace
 
@@ -23,8 +26,7 @@ TEST(Pointer, WindowClientPositionsAreScaledByTheSinglePrecisionFactor) {
   mouseok = 1;
   struct Case {
     int cx, cy, x, y;
-  } cases[] = {{0, 0, 0, 0}, {25, 25, 31, 31}, {100, 100, 127, 127},
-               {400, 300, 511, 383}, {799, 599, 1022, 766}};
+  } cases[] = {{0, 0, 0, 0}, {25, 25, 31, 31}, {100, 100, 127, 127}, {400, 300, 511, 383}, {799, 599, 1022, 766}};
   for (const Case& c : cases) {
     pf::test::feedmousemove(c.cx, c.cy);
     inputter();
@@ -192,8 +194,7 @@ TEST_F(Suspend, TheCurrentPlayerIsSavedExceptOnTheMapAndInAStory) {
   struct Case {
     int show;
     bool saved;
-  } cases[] = {{zuvo, true}, {loadd, true}, {menu, true}, {game, true},
-               {adventuremap, false}, {story, false}};
+  } cases[] = {{zuvo, true}, {loadd, true}, {menu, true}, {game, true}, {adventuremap, false}, {story, false}};
   player[3] = u"Anna";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.show);

@@ -81,7 +81,8 @@ int finish(pid_t pid, int console, std::string& out) {
   };
   for (int i = 0; i < 3000 && result == -1; ++i) {
     drain();
-    if (waitpid(pid, &status, WNOHANG) == pid) result = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (waitpid(pid, &status, WNOHANG) == pid)
+      result = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     else usleep(20000);
   }
   if (result == -1) {
@@ -128,9 +129,9 @@ void playerwithprogress(int slot, const std::string& name) {
   auto put = [&](size_t at, int32_t v) {
     for (int k = 0; k < 4; ++k) b[at + k] = char((uint32_t(v) >> (8 * k)) & 0xFF);
   };
-  put(20, 17);       // adlevel
-  put(60, 98765);    // playerpoints
-  put(64, 18);       // playernextlevel
+  put(20, 17);     // adlevel
+  put(60, 98765);  // playerpoints
+  put(64, 18);     // playernextlevel
   put(3220, int32_t(name.size()));
   ASSERT_TRUE(qmh::writefile(savefolder() + "players" + std::to_string(slot) + ".ppp", b + name));
 }
@@ -178,7 +179,8 @@ TEST_F(SaveFolder, FilesThatCannotBeReadAreLeftAsTheyAre) {
   Result r = run({"QM_FRAME_LIMIT=60"});
   EXPECT_EQ(r.status, 0);
   for (const char* n : locked) {
-    EXPECT_NE(r.out.find(std::string(n) + " cannot be read (Permission denied)"), std::string::npos) << n << "\n" << r.out;
+    EXPECT_NE(r.out.find(std::string(n) + " cannot be read (Permission denied)"), std::string::npos) << n << "\n"
+                                                                                                     << r.out;
     chmod((savefolder() + n).c_str(), 0644);
   }
   EXPECT_EQ(r.out.find("missing"), std::string::npos) << r.out;
@@ -186,7 +188,7 @@ TEST_F(SaveFolder, FilesThatCannotBeReadAreLeftAsTheyAre) {
 }
 
 TEST_F(SaveFolder, HugeFilesAreReadOnlyAsFarAsTheirFormatGoes) {
-  ASSERT_EQ(truncate((savefolder() + "players5.ppp").c_str(), int64_t(3) << 30), 0);   // sparse
+  ASSERT_EQ(truncate((savefolder() + "players5.ppp").c_str(), int64_t(3) << 30), 0);  // sparse
   ASSERT_EQ(truncate((savefolder() + "settings.txt").c_str(), int64_t(2) << 30), 0);
   ASSERT_EQ(truncate((savefolder() + "besttimes.ppp").c_str(), int64_t(2) << 20), 0);
   auto before = contents();
@@ -308,8 +310,9 @@ TEST_F(SaveFolder, WithoutHomeTheSaveFolderIsThePasswordDatabasesOrNone) {
   ASSERT_EQ(getpwuid(unknown), nullptr);
   r = run({"QM_FRAME_LIMIT=60"}, 0, {"HOME", "XDG_DATA_HOME"}, unknown);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "Dll konnte nicht geladen werden\nno home folder (HOME is not set and the password database "
-                   "names none): the game runs without saving\n");
+  EXPECT_EQ(r.out,
+            "Dll konnte nicht geladen werden\nno home folder (HOME is not set and the password database "
+            "names none): the game runs without saving\n");
   EXPECT_FALSE(fs::exists("dovevevozad"));
   EXPECT_FALSE(fs::exists(qmh::dir() + "/run/mj1.lock"));
 }
@@ -326,12 +329,19 @@ TEST_F(SaveFolder, DamagedFilesAreSaidOnceEachAndLeftAsTheyAre) {
   auto before = contents();
   Result r = run({"QM_FRAME_LIMIT=60"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "Dll konnte nicht geladen werden\n"
-                   "loadplayers: " + savefolder() + "players3.ppp is damaged: mahjonggset -1 corrected to 1, adlevel -1 "
-                   "corrected to 0, miniload -1 corrected to 0, adload -1 corrected to 0 and 16 more\n"
-                   "loadplayers: " + savefolder() + "players5.ppp is damaged: adlevel -2147483631 corrected to 0\n"
-                   "loadbesttimes: " + savefolder() + "besttimes.ppp is damaged: the names of levels 1, 2, 3, 4 and 196 more stand "
-                   "without a time and are emptied\n");
+  EXPECT_EQ(r.out,
+            "Dll konnte nicht geladen werden\n"
+            "loadplayers: " +
+                savefolder() +
+                "players3.ppp is damaged: mahjonggset -1 corrected to 1, adlevel -1 "
+                "corrected to 0, miniload -1 corrected to 0, adload -1 corrected to 0 and 16 more\n"
+                "loadplayers: " +
+                savefolder() +
+                "players5.ppp is damaged: adlevel -2147483631 corrected to 0\n"
+                "loadbesttimes: " +
+                savefolder() +
+                "besttimes.ppp is damaged: the names of levels 1, 2, 3, 4 and 196 more stand "
+                "without a time and are emptied\n");
   EXPECT_EQ(changed(before, contents()), std::vector<std::string>{});
 }
 
@@ -382,10 +392,12 @@ TEST(DataFolder, AProgramWithoutItsDataFolderSaysSoAndRuns) {
   // The program alone in a folder of its own, as an installation that lost its data folder.
   fs::create_directories(qmh::dir() + "/alone");
   fs::copy_file("quillmere", qmh::dir() + "/alone/quillmere");
-  std::string cmd = "cd '" + qmh::dir() + "/alone' && SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software "
+  std::string cmd = "cd '" + qmh::dir() +
+                    "/alone' && SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software "
                     "SDL_AUDIODRIVER=dummy QM_CLOCK=virtual QM_AUDIO=manual QM_FRAME_LIMIT=60 "
-                    "HOME='" + qmh::dir() + "/home' XDG_DATA_HOME='" + qmh::dir() + "/save' XDG_RUNTIME_DIR='" +
-                    qmh::dir() + "' ./quillmere > console.txt 2>&1";
+                    "HOME='" +
+                    qmh::dir() + "/home' XDG_DATA_HOME='" + qmh::dir() + "/save' XDG_RUNTIME_DIR='" + qmh::dir() +
+                    "' ./quillmere > console.txt 2>&1";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
   std::string out = qmh::readfile(qmh::dir() + "/alone/console.txt");
   EXPECT_NE(out.find("the data folder data/ beside the program is missing"), std::string::npos) << out;

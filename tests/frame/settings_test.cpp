@@ -16,14 +16,30 @@ TEST(TextToInt, ReadsSignsPrefixesAndStopsAtTheFirstNonDigit) {
     int32_t value;
     int isnumber;
   } cases[] = {
-      {"280", 280, 1},          {"  280xyz", 280, 1},      {"\t5", 5, 1},
-      {"+7", 7, 1},             {"-1", -1, 1},             {"$118", 280, 1},
-      {"$ff", 255, 1},          {"$FF", 255, 1},           {"%100011000", 280, 1},
-      {"%102", 2, 1},           {"-$10", -16, 1},          {"0", 0, 1},
-      {"", 0, 0},               {"abc", 0, 0},             {"-", 0, 0},
-      {"$", 0, 0},              {"%2", 0, 0},              {"\xE9" "5", 0, 0},
-      {"99999999999", INT32_MAX, 1}, {"-99999999999", INT32_MIN, 1},
-      {"2147483647", INT32_MAX, 1},  {"-2147483648", INT32_MIN, 1},
+      {"280", 280, 1},
+      {"  280xyz", 280, 1},
+      {"\t5", 5, 1},
+      {"+7", 7, 1},
+      {"-1", -1, 1},
+      {"$118", 280, 1},
+      {"$ff", 255, 1},
+      {"$FF", 255, 1},
+      {"%100011000", 280, 1},
+      {"%102", 2, 1},
+      {"-$10", -16, 1},
+      {"0", 0, 1},
+      {"", 0, 0},
+      {"abc", 0, 0},
+      {"-", 0, 0},
+      {"$", 0, 0},
+      {"%2", 0, 0},
+      {"\xE9"
+       "5",
+       0, 0},
+      {"99999999999", INT32_MAX, 1},
+      {"-99999999999", INT32_MIN, 1},
+      {"2147483647", INT32_MAX, 1},
+      {"-2147483648", INT32_MIN, 1},
       {"$FFFFFFFFFFFFFFFFFFFF", INT32_MAX, 1},
   };
   for (const Case& c : cases) {
@@ -121,7 +137,8 @@ TEST_F(Settings, ADamagedFileIsOneConsoleLine) {
        "using 280, no value for sprache, using 0, no value for playercursor, using 1\n"},
       {std::string(23, '\xff'),
        "settings.txt: no value for fullscreen, using 1, no value for musiklautsoll, using 280, no value for soundlaut, "
-       "using 280, no value for aktplayer, using -1, no value for sprache, using 0, no value for playercursor, using 1\n"},
+       "using 280, no value for aktplayer, using -1, no value for sprache, using 0, no value for playercursor, using "
+       "1\n"},
       {"1\r\n280\r\n280\r\n-1\r\n0\r\n1\r\n", ""},
   };
   for (const auto& [bytes, said] : cases) {

@@ -48,9 +48,8 @@ TEST_F(Sound, EffectsPlayAboveVolumeTenWithTheirVolumeAndPan) {
     bool plays;
     float volume, pan;
   } cases[] = {
-      {10, 512, false, 0, 0},          {11, 512, true, 11 * 0.00357143f, 0},
-      {280, 0, true, 1.0f, -0.4352f},  {280, 1024, true, 1.0f, 0.4352f},
-      {140, 186, true, 0.5000002f, -0.2771f},
+      {10, 512, false, 0, 0},           {11, 512, true, 11 * 0.00357143f, 0},   {280, 0, true, 1.0f, -0.4352f},
+      {280, 1024, true, 1.0f, 0.4352f}, {140, 186, true, 0.5000002f, -0.2771f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.laut);
@@ -68,8 +67,7 @@ TEST_F(Sound, EffectsPlayAboveVolumeTenWithTheirVolumeAndPan) {
 
 TEST_F(Sound, SlotsWithoutASoundPlayNothing) {
   soundlaut = 280;
-  for (int t : {-1, 0, soundwin, soundnewbest, soundph, soundblubber2, soundturnup, 49, 50, 51, 1000})
-    PlayS(t, 512);
+  for (int t : {-1, 0, soundwin, soundnewbest, soundph, soundblubber2, soundturnup, 49, 50, 51, 1000}) PlayS(t, 512);
   EXPECT_TRUE(qmh::played().empty());
   PlayS(soundbutton1, 512);
   PlayS(soundbutton1, 512);
@@ -82,8 +80,8 @@ TEST(MusicVolume, StepsByFiveTowardTheTarget) {
   show = menu;
   struct Case {
     int from, target, frames, settles;
-  } cases[] = {{280, 143, 60, 140}, {0, 143, 60, 140}, {0, 140, 60, 140},
-               {0, 280, 56, 280},   {0, 280, 55, 275}, {280, 9, 1, 0}, {100, 9, 60, 0}};
+  } cases[] = {{280, 143, 60, 140}, {0, 143, 60, 140}, {0, 140, 60, 140}, {0, 280, 56, 280},
+               {0, 280, 55, 275},   {280, 9, 1, 0},    {100, 9, 60, 0}};
   for (const Case& c : cases) {
     musiklaut = c.from;
     musiklautsoll = c.target;
@@ -104,12 +102,18 @@ TEST(MusicVolume, FollowsThePictureExceptBetweenScreensSharingTheTitle) {
     int show, showalt, fadeshow, winrun, fadecolor;
     bool follows;
   } cases[] = {
-      {loadd, 0, 0, 0, 128, false},          {menu, 0, adventuremap, 0, 128, false},
-      {adventuremap, 0, menu, 0, 128, false}, {menu, adventuremap, game, 0, 128, false},
-      {adventuremap, menu, menu, 0, 128, false}, {adventuremap, menu, game, 0, 128, true},
-      {game, 0, adventuremap, 1, 128, false}, {game, 0, adventuremap, 0, 128, true},
-      {menu, loadd, game, 0, 128, false},    {menu, menu, game, 0, 128, true},
-      {game, adventuremap, game, 0, 64, true}, {story, 0, game, 0, -16, true},
+      {loadd, 0, 0, 0, 128, false},
+      {menu, 0, adventuremap, 0, 128, false},
+      {adventuremap, 0, menu, 0, 128, false},
+      {menu, adventuremap, game, 0, 128, false},
+      {adventuremap, menu, menu, 0, 128, false},
+      {adventuremap, menu, game, 0, 128, true},
+      {game, 0, adventuremap, 1, 128, false},
+      {game, 0, adventuremap, 0, 128, true},
+      {menu, loadd, game, 0, 128, false},
+      {menu, menu, game, 0, 128, true},
+      {game, adventuremap, game, 0, 64, true},
+      {story, 0, game, 0, -16, true},
   };
   for (const Case& c : cases) {
     qm::show = c.show;
@@ -169,7 +173,15 @@ TEST(Music, PausesOnSuspendAndResumesAfterTheClick) {
   musicchannel = pf::cuesound(music);
   mouseok = 1;
   show = game;
-  auto frames = [](int n) { qmh::run(n, [](int) { inputter(); doall(); }, false); };
+  auto frames = [](int n) {
+    qmh::run(
+        n,
+        [](int) {
+          inputter();
+          doall();
+        },
+        false);
+  };
   frames(31);
   ASSERT_TRUE(pf::channelplaying(musicchannel));
   qmh::appevent(qmh::frame() + 1, pf::appsuspend);
@@ -193,15 +205,14 @@ TEST(InitSound, LoadsEverySlotWithAFileOnlyWhenTheProbeLoads) {
   framefix::resetglobals();
   std::filesystem::path home = std::filesystem::current_path();
   std::filesystem::create_directories(qmh::path("data/sound"));
-  const char* files[] = {"mark1", "mark2", "turnup", "turndown", "bell1", "shuffle", "hint", "failure",
-                         "gamebutt1", "mo", "bomb", "pucollect", "colorer", "flash", "match",
-                         "puready", "enterping", "pucollect2", "contact2", "explosion", "putime", "lose",
-                         "puhit", "takepu", "partflies2", "glitter", "laypart", "pustart", "stone2",
-                         "butt", "door", "timealarm", "moss2", "mmh1", "select", "hehe", "pufull",
-                         "puno", "cash", "build", "match3turnup"};
+  const char* files[] = {"mark1",   "mark2",     "turnup",    "turndown",   "bell1",     "shuffle",     "hint",
+                         "failure", "gamebutt1", "mo",        "bomb",       "pucollect", "colorer",     "flash",
+                         "match",   "puready",   "enterping", "pucollect2", "contact2",  "explosion",   "putime",
+                         "lose",    "puhit",     "takepu",    "partflies2", "glitter",   "laypart",     "pustart",
+                         "stone2",  "butt",      "door",      "timealarm",  "moss2",     "mmh1",        "select",
+                         "hehe",    "pufull",    "puno",      "cash",       "build",     "match3turnup"};
   std::vector<int16_t> click = qmh::tone(10);
-  for (const char* f : files)
-    ASSERT_TRUE(qmh::writeogg(qmh::path(std::string("data/sound/") + f + ".ogg"), click));
+  for (const char* f : files) ASSERT_TRUE(qmh::writeogg(qmh::path(std::string("data/sound/") + f + ".ogg"), click));
   std::filesystem::current_path(qmh::dir());
   for (pf::Sound& s : sound) s = 0;
 

@@ -80,7 +80,10 @@ TEST(DataFolder, SixtyLevelsPassTheValidatorAndGrowStageByStage) {
   double lastcount = 0, lastdepth = 0;
   for (int s = 0; s < 6; ++s) {
     double c = 0, d = 0;
-    for (int n = 10 * s + 1; n <= 10 * s + 10; ++n) { c += count[n]; d += depth[n]; }
+    for (int n = 10 * s + 1; n <= 10 * s + 10; ++n) {
+      c += count[n];
+      d += depth[n];
+    }
     EXPECT_GE(c, lastcount) << "stage " << s + 1;
     EXPECT_GE(d, lastdepth) << "stage " << s + 1;
     lastcount = c;
@@ -150,8 +153,8 @@ TEST(Match3Boards, ValidatorRejectsBoardsThatBreakTheMiniGame) {
   const std::vector<std::string> good = {
       "....................", "....................", "....................", "....................",
       "....................", "....................", "......##########....", "......#MMMMMMMM#....",
-      "......#MMMMMMMM#....", "......##########....", "....................", "....................", "....................",
-      "....................", "....................",
+      "......#MMMMMMMM#....", "......##########....", "....................", "....................",
+      "....................", "....................", "....................",
   };
   std::vector<std::string> errors;
   auto b = parseboards(boardtext(good), errors);

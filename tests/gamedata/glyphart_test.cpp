@@ -101,9 +101,9 @@ TEST(GlyphArt, HiddenCoreIsCountedWhereTheNextLetterLies) {
       }
   };
   int a = qm::glyphcell(1, 'A'), b = qm::glyphcell(1, 'B');
-  put(b, 3, 5, 20);          // B's dark rim from its pen at x 3
-  put(b, 5, 10, 240);        // and its core
-  put(a, 4, 3 + adv, 240);   // A's core ends at the next pen: untouched
+  put(b, 3, 5, 20);         // B's dark rim from its pen at x 3
+  put(b, 5, 10, 240);       // and its core
+  put(a, 4, 3 + adv, 240);  // A's core ends at the next pen: untouched
   EXPECT_EQ(hidden(p, 1, 'A', 'B'), 0);
   put(a, 4, 3 + adv + 1, 240);  // one column further: B's rim lies on it
   EXPECT_EQ(hidden(p, 1, 'A', 'B'), 16);

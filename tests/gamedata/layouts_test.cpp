@@ -78,15 +78,19 @@ TEST(LayoutFile, ValidatorRejectsBrokenFiles) {
       {"wrong count", [](std::string& b) { setint(b, recordat(64), -1); }, "count"},
       {"layer 11", [](std::string& b) { setint(b, recordat(64) + 8, 11); }, "layer"},
       {"layer 0", [](std::string& b) { setint(b, recordat(1) + 8, 0); }, "layer"},
-      {"two tiles on one spot", [](std::string& b) { setint(b, recordat(2), intat(b, recordat(1))),
-                                                     setint(b, recordat(2) + 4, intat(b, recordat(1) + 4)); },
+      {"two tiles on one spot",
+       [](std::string& b) {
+         setint(b, recordat(2), intat(b, recordat(1))), setint(b, recordat(2) + 4, intat(b, recordat(1) + 4));
+       },
        "overlaps"},
-      {"tiles half a tile apart", [](std::string& b) { setint(b, recordat(2), intat(b, recordat(1)) + 1),
-                                                       setint(b, recordat(2) + 4, intat(b, recordat(1) + 4)); },
+      {"tiles half a tile apart",
+       [](std::string& b) {
+         setint(b, recordat(2), intat(b, recordat(1)) + 1), setint(b, recordat(2) + 4, intat(b, recordat(1) + 4));
+       },
        "overlaps"},
       {"floating tile", [](std::string& b) { setint(b, recordat(64), 30); }, "rest"},
-      {"tile half over the edge below", [](std::string& b) { setint(b, recordat(33) + 4, intat(b, recordat(33) + 4) - 1); },
-       "rest"},
+      {"tile half over the edge below",
+       [](std::string& b) { setint(b, recordat(33) + 4, intat(b, recordat(33) + 4) - 1); }, "rest"},
       {"under the top bar", [](std::string& b) { setint(b, recordat(1) + 4, 1); }, "board area"},
       {"too far right", [](std::string& b) { setint(b, recordat(1), 34); }, "board area"},
   };
@@ -136,8 +140,8 @@ TEST(LayoutSourceText, ExpandsGridsIntoCentredSortedTiles) {
   // Layer 1 spans x 0..4, y 0..2 before centring: moved to x 16..20, y 8..10.
   std::map<std::vector<int>, int> at;
   for (const auto& t : l[0].tiles) at[{t.x, t.y, t.layer}]++;
-  for (auto k : std::vector<std::vector<int>>{{16, 8, 1}, {18, 8, 1}, {20, 8, 1}, {16, 10, 1}, {20, 10, 1},
-                                              {17, 8, 2}, {19, 8, 2}})
+  for (auto k : std::vector<std::vector<int>>{
+           {16, 8, 1}, {18, 8, 1}, {20, 8, 1}, {16, 10, 1}, {20, 10, 1}, {17, 8, 2}, {19, 8, 2}})
     EXPECT_EQ(at[k], 1) << k[0] << "," << k[1] << "," << k[2];
   // Drawing order: by layer, then the top right first.
   EXPECT_EQ(l[0].tiles[0], (Tile{20, 8, 1}));
@@ -182,7 +186,9 @@ TEST(Deal, FollowsTheFixedPatternOfEachTileCount) {
   auto k64 = dealkinds(64);
   const std::vector<int> first64 = {2, 3, 4, 5, 14, 15, 16, 9, 2, 3, 4, 5, 14, 15, 16, 9};
   EXPECT_EQ(std::vector<int>(k64.begin() + 1, k64.begin() + 17), first64);
-  struct Count { int n, kinds, each; } counts[] = {{64, 8, 8}, {96, 8, 12}, {120, 20, 6}, {144, 24, 6}, {160, 20, 8}, {168, 14, 12}};
+  struct Count {
+    int n, kinds, each;
+  } counts[] = {{64, 8, 8}, {96, 8, 12}, {120, 20, 6}, {144, 24, 6}, {160, 20, 8}, {168, 14, 12}};
   for (const auto& c : counts) {
     auto k = dealkinds(c.n);
     std::map<int, int> per;

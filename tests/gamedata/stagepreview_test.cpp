@@ -18,10 +18,10 @@ using artpixels::Picture;
 namespace {
 
 // Where the pop-up draws its pictures and previews (canvas pixels).
-constexpr int panelx = 515, panely = 407;    // centre of the panel
-constexpr int signx = 208, signy = 257;      // top-left corner of the stage picture
+constexpr int panelx = 515, panely = 407;  // centre of the panel
+constexpr int signx = 208, signy = 257;    // top-left corner of the stage picture
 constexpr int previewx = 252, previewy = 195;
-constexpr int margin = 4;                    // free pixels between a preview and a frame line
+constexpr int margin = 4;  // free pixels between a preview and a frame line
 
 struct Box {
   int x0 = 1 << 20, y0 = 1 << 20, x1 = -(1 << 20), y1 = -(1 << 20);  // x1, y1 exclusive

@@ -36,7 +36,10 @@ struct Screen {
   // relative luminance 0..1 of the sRGB colour
   double lum(int x, int y) const {
     const float* d = &rgb[(size_t(y) * w + x) * 3];
-    auto lin = [](double v) { v /= 255; return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    auto lin = [](double v) {
+      v /= 255;
+      return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
     return 0.2126 * lin(d[0]) + 0.7152 * lin(d[1]) + 0.0722 * lin(d[2]);
   }
 };

@@ -319,9 +319,13 @@ std::string readfile(const std::string& file) {
 }
 
 std::vector<std::string> programenv(const std::string& root, const std::vector<std::string>& extra) {
-  std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy",
-                                  "QM_CLOCK=virtual",      "QM_AUDIO=manual",
-                                  "HOME=" + root + "/home", "XDG_DATA_HOME=" + root + "/data",
+  std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy",
+                                  "SDL_RENDER_DRIVER=software",
+                                  "SDL_AUDIODRIVER=dummy",
+                                  "QM_CLOCK=virtual",
+                                  "QM_AUDIO=manual",
+                                  "HOME=" + root + "/home",
+                                  "XDG_DATA_HOME=" + root + "/data",
                                   "XDG_RUNTIME_DIR=" + root + "/run"};
   env.insert(env.end(), extra.begin(), extra.end());
   return env;
@@ -361,8 +365,7 @@ int runprogram(const std::vector<std::string>& env, const std::string& outfile, 
 
 std::vector<int16_t> tone(int ms, int rate, int hz) {
   std::vector<int16_t> r(size_t(rate) * ms / 1000);
-  for (size_t i = 0; i < r.size(); ++i)
-    r[i] = int16_t(8000 * std::sin(2 * M_PI * hz * double(i) / rate));
+  for (size_t i = 0; i < r.size(); ++i) r[i] = int16_t(8000 * std::sin(2 * M_PI * hz * double(i) / rate));
   return r;
 }
 

@@ -55,25 +55,25 @@ void move(int frame, int clientx, int clienty);
 void press(int frame, int button);
 void release(int frame, int button);
 void click(int frame, int clientx, int clienty, int button = 1);  // move + press; release next frame
-void key(int frame, int vk, int frames = 1);                       // down at frame, up frames later
+void key(int frame, int vk, int frames = 1);                      // down at frame, up frames later
 void type(int frame, const std::u16string& text);
 void closewindow(int frame);
-void appevent(int frame, int ev);                                  // pf::appsuspend / pf::appresume
+void appevent(int frame, int ev);  // pf::appsuspend / pf::appresume
 
 // Frames.
 int run(int n, const std::function<void(int frame)>& fn = {}, bool poll = true);
-int frame();                               // the number of the last polled frame
-pf::Timer frametimer();                    // the Session's 50 Hz timer used by run()
+int frame();             // the number of the last polled frame
+pf::Timer frametimer();  // the Session's 50 Hz timer used by run()
 
 // Canvas.
-std::string savecanvas(const std::string& name);   // PNG of the canvas into dir(); returns its path
-std::string savewindow(const std::string& name);   // PNG of the scaled window picture
-uint32_t pixel(int x, int y);                      // 0xRRGGBB of the canvas as drawn so far
-std::vector<uint8_t> canvas();                     // 1024x768 RGBA
+std::string savecanvas(const std::string& name);  // PNG of the canvas into dir(); returns its path
+std::string savewindow(const std::string& name);  // PNG of the scaled window picture
+uint32_t pixel(int x, int y);                     // 0xRRGGBB of the canvas as drawn so far
+std::vector<uint8_t> canvas();                    // 1024x768 RGBA
 
 // Sound log: what was played, paused, stopped... on which channel.
 const std::vector<pf::test::SoundEvent>& sounds();
-std::vector<pf::test::SoundEvent> played();        // only the soundplay and soundcue entries
+std::vector<pf::test::SoundEvent> played();  // only the soundplay and soundcue entries
 void clearsounds();
 
 // Fixture writers. rgba: w*h*4 bytes; rgb: w*h*3 bytes; pcm: interleaved 16-bit samples.
@@ -82,7 +82,7 @@ bool writejpeg(const std::string& file, int w, int h, const std::vector<uint8_t>
 bool writewav(const std::string& file, const std::vector<int16_t>& pcm, int rate = 22050, int channels = 1);
 bool writeogg(const std::string& file, const std::vector<int16_t>& pcm, int rate = 22050, int channels = 1);
 bool writefile(const std::string& file, const std::string& bytes);
-std::string readfile(const std::string& file);     // whole file, "" when missing
+std::string readfile(const std::string& file);  // whole file, "" when missing
 
 // The shipped program (./quillmere, the tests run in the build folder) started headless: SDL's
 // dummy drivers, the virtual clock and silent sound, with its save folders under root

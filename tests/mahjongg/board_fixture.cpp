@@ -61,9 +61,7 @@ int addpx(int x, int y, int e, int kind) {
   return n;
 }
 
-int addgrid(int gx, int gy, int e, int kind) {
-  return addpx(26 * gx + 9 * e + 12, 34 * gy - 9 * e + 114, e, kind);
-}
+int addgrid(int gx, int gy, int e, int kind) { return addpx(26 * gx + 9 * e + 12, 34 * gy - 9 * e + 114, e, kind); }
 
 void loadtestimages() {
   std::vector<uint8_t> tile(62 * 78 * 4, 255);

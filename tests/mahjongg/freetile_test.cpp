@@ -27,20 +27,19 @@ TEST_P(CoverAndNeighbours, DecideWhetherTheTileIsFree) {
   EXPECT_EQ(mjfree[t], c.blocked ? 0 : 1) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Edges, CoverAndNeighbours,
-    ::testing::Values(covercase{"39 px right on the layer above covers", 39, 0, 1, true},
-                      covercase{"39 px left on the layer above covers", -39, 0, 1, true},
-                      covercase{"40 px right does not cover", 40, 0, 1, false},
-                      covercase{"40 px left does not cover", -40, 0, 1, false},
-                      covercase{"54 px lower covers", 0, 54, 1, true},
-                      covercase{"54 px higher covers", 0, -54, 1, true},
-                      covercase{"55 px lower does not cover", 0, 55, 1, false},
-                      covercase{"55 px higher does not cover", 0, -55, 1, false},
-                      covercase{"39 and 54 px together cover", 39, -54, 1, true},
-                      covercase{"two layers up never covers", 0, 0, 2, false},
-                      covercase{"the layer below never blocks", 0, 0, -1, false},
-                      covercase{"one side neighbour alone leaves it free", 52, 0, 0, false}));
+INSTANTIATE_TEST_SUITE_P(Edges, CoverAndNeighbours,
+                         ::testing::Values(covercase{"39 px right on the layer above covers", 39, 0, 1, true},
+                                           covercase{"39 px left on the layer above covers", -39, 0, 1, true},
+                                           covercase{"40 px right does not cover", 40, 0, 1, false},
+                                           covercase{"40 px left does not cover", -40, 0, 1, false},
+                                           covercase{"54 px lower covers", 0, 54, 1, true},
+                                           covercase{"54 px higher covers", 0, -54, 1, true},
+                                           covercase{"55 px lower does not cover", 0, 55, 1, false},
+                                           covercase{"55 px higher does not cover", 0, -55, 1, false},
+                                           covercase{"39 and 54 px together cover", 39, -54, 1, true},
+                                           covercase{"two layers up never covers", 0, 0, 2, false},
+                                           covercase{"the layer below never blocks", 0, 0, -1, false},
+                                           covercase{"one side neighbour alone leaves it free", 52, 0, 0, false}));
 
 struct rowcase {
   const char* what;
@@ -60,14 +59,13 @@ TEST_P(RowNeighbours, BlockOnlyWithBothSides) {
   EXPECT_EQ(mjfree[t], c.blocked ? 0 : 1) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, RowNeighbours,
-    ::testing::Values(rowcase{"both in the row", 0, 0, true},
-                      rowcase{"left in the row, right half a row higher", 0, -34, true},
-                      rowcase{"left half a row lower, right half a row higher", 34, -34, true},
-                      rowcase{"left 68 px higher is no neighbour", -68, 0, false},
-                      rowcase{"right 68 px lower is no neighbour", 0, 68, false},
-                      rowcase{"left only", 0, 999, false}, rowcase{"right only", 999, 0, false}));
+INSTANTIATE_TEST_SUITE_P(Rows, RowNeighbours,
+                         ::testing::Values(rowcase{"both in the row", 0, 0, true},
+                                           rowcase{"left in the row, right half a row higher", 0, -34, true},
+                                           rowcase{"left half a row lower, right half a row higher", 34, -34, true},
+                                           rowcase{"left 68 px higher is no neighbour", -68, 0, false},
+                                           rowcase{"right 68 px lower is no neighbour", 0, 68, false},
+                                           rowcase{"left only", 0, 999, false}, rowcase{"right only", 999, 0, false}));
 
 TEST(FreeTileRule, OffByOnePixelIsNoNeighbour) {
   mjt::resetboard();
@@ -123,7 +121,7 @@ TEST(FreeTileRule, CountsLeaveOutThePairsInFlightAndInTheHolder) {
   int b = mjt::addpx(300, 200, 1, 5);
   int c = mjt::addpx(500, 200, 1, 6);
   int d = mjt::addpx(700, 200, 1, 6);
-  int under = mjt::addpx(547, 700, 1, 7);   // beneath the holder's first place, one layer down
+  int under = mjt::addpx(547, 700, 1, 7);  // beneath the holder's first place, one layer down
   int parked1 = mjt::addpx(547, 691, 2, 8);
   int parked2 = mjt::addpx(487, 691, 2, 8);
   altmover1 = parked1;

@@ -269,8 +269,8 @@ class Resume : public Layouts {
   std::pair<int, int> freepair() {
     for (int i = 1; i <= stoneanz; ++i)
       for (int j = i + 1; j <= stoneanz; ++j)
-        if (mjx[i] > -1 && mjx[j] > -1 && mjfree[i] && mjfree[j] && mja[i] == mja[j] && mja[i] < 25 &&
-            i != altmover1 && i != altmover2 && j != altmover1 && j != altmover2)
+        if (mjx[i] > -1 && mjx[j] > -1 && mjfree[i] && mjfree[j] && mja[i] == mja[j] && mja[i] < 25 && i != altmover1 &&
+            i != altmover2 && j != altmover1 && j != altmover2)
           return {i, j};
     return {0, 0};
   }

@@ -73,10 +73,13 @@ bool enterlevel(int lvl, int trial) {
 }
 
 void frames(int n) {
-  qmh::run(n, [](int) {
-    inputter();
-    doall();
-  }, false);
+  qmh::run(
+      n,
+      [](int) {
+        inputter();
+        doall();
+      },
+      false);
 }
 
 void untilgamerun(int g) {

@@ -315,7 +315,8 @@ TEST_F(Level, HeadUpDisplayPutsEachDigitInItsCell) {
   playertime[1] = 3725;
   pf::clear();
   drawleveltexts();
-  const std::pair<int, int> clock[] = {{908, 5}, {898, 0}, {890, 11}, {882, 2}, {872, 0}, {864, 11}, {856, 1}, {846, 0}};
+  const std::pair<int, int> clock[] = {{908, 5}, {898, 0},  {890, 11}, {882, 2},
+                                       {872, 0}, {864, 11}, {856, 1},  {846, 0}};
   for (auto [x, f] : clock) EXPECT_EQ(qmh::pixel(x + 14, 25), cell(f)) << "clock at " << x;
 }
 
@@ -366,9 +367,8 @@ TEST_F(Level, TheTimeBonusGoesByTheSecondsUsed) {
   struct Case {
     int used, bonus, minutes;
   };
-  const Case cases[] = {{700, 0, 0},    {600, 0, 0},    {599, 50, 10},  {540, 50, 10},  {539, 100, 9},
-                        {300, 600, 6},  {299, 800, 5},  {180, 1000, 4}, {179, 1500, 3}, {120, 1500, 3},
-                        {119, 2000, 2}, {0, 2000, 2}};
+  const Case cases[] = {{700, 0, 0},   {600, 0, 0},    {599, 50, 10},  {540, 50, 10},  {539, 100, 9},  {300, 600, 6},
+                        {299, 800, 5}, {180, 1000, 4}, {179, 1500, 3}, {120, 1500, 3}, {119, 2000, 2}, {0, 2000, 2}};
   for (Case c : cases) {
     wintobonus(c.used);
     EXPECT_EQ(timebonus, c.bonus) << c.used;
@@ -702,11 +702,13 @@ TEST_F(PowerUps, FourSendsItsDynamitesAtFreeTiles) {
   int flying = 0;
   for (int i = 1; i <= maxeff; ++i) flying += efa[i] == 13105;
   EXPECT_GE(flying, 1);
-  ASSERT_TRUE(lvt::until([] {
-    for (int i = 1; i <= maxeff; ++i)
-      if (efa[i] == 13105) return false;
-    return true;
-  }, 200));
+  ASSERT_TRUE(lvt::until(
+      [] {
+        for (int i = 1; i <= maxeff; ++i)
+          if (efa[i] == 13105) return false;
+        return true;
+      },
+      200));
   EXPECT_LE(remainanz, 62);
   EXPECT_GE(remainanz, 58);
 }

@@ -302,8 +302,8 @@ TEST(Softmove, HalfTheWayAtMostFortyAtLeastOne) {
   struct c {
     int x, zx, want;
   };
-  for (auto t : {c{0, 10, 5}, c{0, 100, 40}, c{100, 0, -40}, c{10, 11, 1}, c{11, 10, -1}, c{5, 5, 0},
-                 c{0, 3, 1}, c{3, 0, -1}, c{0, -7, -3}}) {
+  for (auto t : {c{0, 10, 5}, c{0, 100, 40}, c{100, 0, -40}, c{10, 11, 1}, c{11, 10, -1}, c{5, 5, 0}, c{0, 3, 1},
+                 c{3, 0, -1}, c{0, -7, -3}}) {
     EXPECT_EQ(softmove(t.x, t.zx, 0.5f, 40), t.want) << t.x << " -> " << t.zx;
   }
 }

@@ -21,9 +21,7 @@ using namespace qm;
 
 namespace {
 
-bool inplay(int i) {
-  return mjx[i] > -1 && i != mover1 && i != mover2 && i != altmover1 && i != altmover2;
-}
+bool inplay(int i) { return mjx[i] > -1 && i != mover1 && i != mover2 && i != altmover1 && i != altmover2; }
 
 // Checks the board right after a recount; returns false after the first failure.
 bool boardholds(const std::string& where) {
@@ -101,8 +99,7 @@ int playout(const std::string& name) {
     bool stable = mjmoving == 0 && undoing == 0 && shuffling == 0;
     if (!stable) {
       mjt::idle(1);
-      if (mjmoving == 0 && undoing == 0 && shuffling == 0 &&
-          !boardholds(name + " after step " + std::to_string(step)))
+      if (mjmoving == 0 && undoing == 0 && shuffling == 0 && !boardholds(name + " after step " + std::to_string(step)))
         return -1;
       continue;
     }

@@ -51,7 +51,8 @@ TEST(WholeLevel, ABotClearsLevelOneWinsAndFindsThePointsBooked) {
     ASSERT_TRUE(mjmoving == 1 || mjx[p.first] == -1) << "the pair flies to the holder, or a power-up pair goes";
     if (winrun > 0 && pointsatwin < 0) pointsatwin = points;
   }
-  ASSERT_TRUE(lvt::until([] { return winrun > 0; }, 40)) << remainanz << " tiles left, " << redeals << " re-deals, free " << freeanz << " pairs " << matchanz;
+  ASSERT_TRUE(lvt::until([] { return winrun > 0; }, 40))
+      << remainanz << " tiles left, " << redeals << " re-deals, free " << freeanz << " pairs " << matchanz;
   if (pointsatwin < 0) pointsatwin = points;
   EXPECT_EQ(remainanz, 0);
   EXPECT_EQ(pointsatwin, 64 * 20 + 8 * 10) << "20 points a tile, 30 a power-up tile";

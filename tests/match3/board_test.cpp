@@ -61,13 +61,13 @@ bool middleofthree(int i) {
 TEST_F(Board, FileValuesMakeCellsAndMossInFileOrder) {
   std::vector<int32_t> v(300, -1);
   auto at = [&v](int c, int r) -> int32_t& { return v[(r - 1) * 20 + (c - 1)]; };
-  at(2, 2) = 0;     // first place that can hold a cell
-  at(20, 15) = 3;   // last place, with moss
-  at(5, 5) = 97;    // highest value that is a cell
-  at(6, 5) = 98;    // not a cell
+  at(2, 2) = 0;    // first place that can hold a cell
+  at(20, 15) = 3;  // last place, with moss
+  at(5, 5) = 97;   // highest value that is a cell
+  at(6, 5) = 98;   // not a cell
   at(7, 5) = 2;
   at(8, 5) = -5;
-  at(1, 8) = 3;     // column 1 and row 1 never hold a cell, moss or not
+  at(1, 8) = 3;  // column 1 and row 1 never hold a cell, moss or not
   at(9, 1) = 3;
   at(10, 6) = INT32_MAX;  // the extremes a damaged file can hold are no cells, and no overflow
   at(11, 6) = INT32_MIN;
@@ -97,12 +97,12 @@ TEST_F(Board, BorderPiecesFrameTheShape) {
   struct Case {
     int c, r, piece;
   } cases[] = {
-      {3, 3, 5}, {4, 3, 1}, {6, 3, 6},  // top: corner, edge, corner
-      {3, 4, 3}, {4, 4, 0}, {6, 4, 4},  // left edge, inside, right edge
-      {3, 5, 8}, {5, 5, 2}, {6, 5, 7},  // bottom: corner, edge, corner
-      {13, 3, 0},                        // a lone cell
-      {9, 6, 9},                         // the L: its upright above the inner corner
-      {10, 7, 11},                       // and its foot beside the inner corner
+      {3, 3, 5},   {4, 3, 1}, {6, 3, 6},  // top: corner, edge, corner
+      {3, 4, 3},   {4, 4, 0}, {6, 4, 4},  // left edge, inside, right edge
+      {3, 5, 8},   {5, 5, 2}, {6, 5, 7},  // bottom: corner, edge, corner
+      {13, 3, 0},                         // a lone cell
+      {9, 6, 9},                          // the L: its upright above the inner corner
+      {10, 7, 11},                        // and its foot beside the inner corner
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << "column " << k.c << " row " << k.r);

@@ -36,7 +36,7 @@ TEST_F(Gravity, AnItemFallsUntilItIs48PixelsAboveTheNext) {
     item_slide();
     EXPECT_EQ(itemy[it], 300 - k.gap + k.moved);
     EXPECT_EQ(itemf[it], k.falling);  // held once it got there
-    EXPECT_EQ(itemy[below], 300);  // a blocker never moves
+    EXPECT_EQ(itemy[below], 300);     // a blocker never moves
   }
 }
 

@@ -25,8 +25,8 @@ using namespace qm;
 
 namespace {
 std::string builddir;
-const int slots[] = {soundturnup, soundturndown, soundshuffle, soundhint, soundbutton1, soundbomb,
-                     soundpucollect, soundpuready, soundmoss, soundpuno, soundmatch3turnup};
+const int slots[] = {soundturnup,    soundturndown, soundshuffle, soundhint, soundbutton1,     soundbomb,
+                     soundpucollect, soundpuready,  soundmoss,    soundpuno, soundmatch3turnup};
 }  // namespace
 
 void begin() {
@@ -148,7 +148,8 @@ void levelframe(bool poll) {
 }
 
 void frames(int n) {
-  qmh::run(n, [](int) { levelframe(true); }, false);
+  qmh::run(
+      n, [](int) { levelframe(true); }, false);
 }
 
 void clickat(int c, int r, int button) {

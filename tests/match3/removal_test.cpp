@@ -64,7 +64,7 @@ TEST_F(Removal, ABombClearsTheSquareAroundItWithoutItsCorners) {
   for (int s : kept) EXPECT_GT(itema[s], 0) << "slot " << s;
   EXPECT_EQ(itema[other], 10);
   EXPECT_EQ(itemrumble[other], 0);
-  EXPECT_EQ(itemrumble[itemon(6, 6)], 22);   // 135 pixels away: 23, less the frame drawn
+  EXPECT_EQ(itemrumble[itemon(6, 6)], 22);    // 135 pixels away: 23, less the frame drawn
   EXPECT_EQ(itemrumble[itemon(11, 11)], 18);  // 203 pixels: 19, less one
   int refills = 0;
   for (int i = 1; i <= 150; ++i) refills += itema[i] >= 1 && itema[i] <= 5 && itemy[i] == -10;

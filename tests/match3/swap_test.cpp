@@ -57,12 +57,11 @@ TEST_F(Play, ASwapThatLinesUpThreeStandsAndClearsTheRow) {
   EXPECT_EQ(itema[itemon(7, 7)], 2);  // the kinds changed places
   EXPECT_EQ(itemon(8, 8), 0);         // the row went in the same frame
   EXPECT_EQ(anzitems[1], 3);
-  EXPECT_EQ(anzmoss[1], 2);  // two of the three cells had moss
+  EXPECT_EQ(anzmoss[1], 2);                 // two of the three cells had moss
   EXPECT_EQ(cellmoss[7] + cellmoss[8], 0);  // the cells of row 8 are slots 6 to 10
   EXPECT_EQ(cellmoss[9], 1);
   // The removal sounds, then one moss sound however many tiles went.
-  EXPECT_EQ(m3t::soundsplayed(),
-            (std::vector<int>{soundmatch3turnup, soundmatch3turnup, soundpuready, soundmoss}));
+  EXPECT_EQ(m3t::soundsplayed(), (std::vector<int>{soundmatch3turnup, soundmatch3turnup, soundpuready, soundmoss}));
   int refills = 0;
   for (int i = 1; i <= 150; ++i)
     if (itema[i] >= 1 && itema[i] <= 5 && itemy[i] == -10) ++refills;
@@ -206,9 +205,8 @@ TEST_F(Play, NoInputWhileTheBoardIsNotInPlay) {
     int* var;
     int value;
   } cases[] = {
-      {"paused", &qm::pause, 1},         {"pop-up open", &ingame, 16},
-      {"power-up aimed", &purunning, 1}, {"level opening", &gamerun, 100},
-      {"level won", &winrun, 10},        {"level lost", &loserun, 10},
+      {"paused", &qm::pause, 1},        {"pop-up open", &ingame, 16}, {"power-up aimed", &purunning, 1},
+      {"level opening", &gamerun, 100}, {"level won", &winrun, 10},   {"level lost", &loserun, 10},
       {"board won", &swapmatch3win, 3},
   };
   for (const Case& k : cases) {

@@ -160,10 +160,10 @@ TEST(Audio, TitlesStreamAndEffectsDecodeWhenFirstPlayed) {
   pf::Sound m = pf::loadsound(music, true), e = pf::loadsound(effect, false);
   ASSERT_NE(m, 0);
   ASSERT_NE(e, 0);
-  EXPECT_EQ(pf::test::soundmemory(m), qmh::readfile(music).size());  // kept compressed
+  EXPECT_EQ(pf::test::soundmemory(m), qmh::readfile(music).size());   // kept compressed
   EXPECT_EQ(pf::test::soundmemory(e), qmh::readfile(effect).size());  // until it first plays,
   pf::Channel c = pf::playsound(e);
-  EXPECT_EQ(pf::test::soundmemory(e), size_t(2 * 44100 * 2 * 2));     // then decoded whole
+  EXPECT_EQ(pf::test::soundmemory(e), size_t(2 * 44100 * 2 * 2));  // then decoded whole
   qmh::run(99);
   EXPECT_TRUE(pf::channelplaying(c));  // and as long as it is
   qmh::run(2);
@@ -418,7 +418,9 @@ TEST(Audio, ACutOffOggFileIsSaidOnce) {
       pf::Sound s = pf::loadsound(qmh::path("cut.ogg"), loop);
       std::string out = testing::internal::GetCapturedStdout();
       EXPECT_NE(s, 0);
-      EXPECT_EQ(out, bytes == whole ? "" : "loadsound: " + qmh::path("cut.ogg") + " is cut off: only the sound it holds plays\n");
+      EXPECT_EQ(out, bytes == whole
+                         ? ""
+                         : "loadsound: " + qmh::path("cut.ogg") + " is cut off: only the sound it holds plays\n");
       pf::freesound(s);
     }
   }

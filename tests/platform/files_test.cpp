@@ -26,7 +26,7 @@ TEST(Files, PathsResolveCaseInsensitively) {
       {qmh::path("ASSETS/Ui/BUTTON.png"), real},
       {qmh::dir() + "\\assets\\UI\\button.png", real},
       {qmh::path("assets/UI.TXT"), qmh::path("Assets/ui.txt")},
-      {qmh::path("assets/ui/none.png"), qmh::path("Assets/UI/none.png")},     // missing name kept as given
+      {qmh::path("assets/ui/none.png"), qmh::path("Assets/UI/none.png")},  // missing name kept as given
       {qmh::path("assets/nofolder/a.png"), qmh::path("Assets/nofolder/a.png")},
   };
   for (const Case& c : cases) EXPECT_EQ(pf::resolvepath(c.in), c.out) << c.in;
@@ -101,7 +101,9 @@ TEST(Files, WriterReplacesTheFileWithExactlyTheWrittenBytes) {
   pf::writebytes(f, std::string("a\0b", 3));
   EXPECT_EQ(qmh::readfile(p), "old contents that are longer");  // nothing replaced before the close
   EXPECT_TRUE(pf::closefile(f));
-  EXPECT_EQ(qmh::readfile(p), std::string("1\r\n\xFE\xFF\xFF\xFF" "a\0b", 10));
+  EXPECT_EQ(qmh::readfile(p), std::string("1\r\n\xFE\xFF\xFF\xFF"
+                                          "a\0b",
+                                          10));
   EXPECT_EQ(std::distance(fs::directory_iterator(qmh::dir()), fs::directory_iterator()), 4);  // no temp left
   // A differently cased name writes the existing file.
   f = pf::openwrite(qmh::path("SETTINGS.TXT"));
@@ -119,7 +121,8 @@ TEST(Files, AFailedWriteKeepsTheOldFileWhole) {
   qmh::writefile(p, old);
   auto leftovers = [&] {
     int n = 0;
-    for (auto& e : fs::directory_iterator(qmh::dir())) n += e.path().filename().string().find(".tmp") != std::string::npos;
+    for (auto& e : fs::directory_iterator(qmh::dir()))
+      n += e.path().filename().string().find(".tmp") != std::string::npos;
     return n;
   };
 
@@ -178,12 +181,9 @@ TEST(Files, AFileThatCannotBeReadIsToldFromAMissingOne) {
     std::string file;
     int status;
   } cases[] = {
-      {"missing.ppp", pf::opennofile},
-      {"nofolder/missing.ppp", pf::opennofile},
-      {"plain/below.ppp", pf::opennofile},
-      {"folder.ppp", pf::openfailed},
-      {"pipe.ppp", pf::openfailed},
-      {"good.ppp", pf::openok},
+      {"missing.ppp", pf::opennofile},     {"nofolder/missing.ppp", pf::opennofile},
+      {"plain/below.ppp", pf::opennofile}, {"folder.ppp", pf::openfailed},
+      {"pipe.ppp", pf::openfailed},        {"good.ppp", pf::openok},
   };
   for (const Case& c : cases) {
     pf::File f = pf::openread(qmh::path(c.file));
@@ -230,9 +230,14 @@ TEST(Files, ReadsGoNoFurtherThanTheLimitAndTellTheSizeOnDisk) {
 TEST(Files, OnlyTheWritersOwnTemporaryFilesAreRemoved) {
   qmh::Session s;
   const char* stale[] = {"players1.ppp.tmp-AbC123", "players1.ppp.tmp-zzzzzz"};
-  const char* kept[] = {"players1.ppp", "players1.ppp.tmp-AbC12", "players1.ppp.tmp-AbC1234",
-                        "players1.ppp.tmp-Ab.123", "players10.ppp.tmp-AbC123", "xplayers1.ppp.tmp-AbC123",
-                        "notes.txt.tmp-abcdef", "players1.ppp.tmp-"};
+  const char* kept[] = {"players1.ppp",
+                        "players1.ppp.tmp-AbC12",
+                        "players1.ppp.tmp-AbC1234",
+                        "players1.ppp.tmp-Ab.123",
+                        "players10.ppp.tmp-AbC123",
+                        "xplayers1.ppp.tmp-AbC123",
+                        "notes.txt.tmp-abcdef",
+                        "players1.ppp.tmp-"};
   for (const char* n : stale) qmh::writefile(qmh::path(n), "x");
   for (const char* n : kept) qmh::writefile(qmh::path(n), "x");
   fs::create_directories(qmh::path("players1.ppp.tmp-folder"));

@@ -143,7 +143,8 @@ TEST(Images, DamagedOrMissingFilesGiveNoImageAndDrawNothing) {
   std::string vast = jpg;
   vast.replace(sof + 5, 4, std::string("\xFD\xE8\xFD\xE8", 4));
   qmh::writefile(qmh::path("vast.jpg"), vast);
-  for (const char* f : {"bad.jpg", "bad.png", "text.png", "cut.png", "cut.jpg", "huge.jpg", "vast.jpg", "missing.png"}) {
+  for (const char* f :
+       {"bad.jpg", "bad.png", "text.png", "cut.png", "cut.jpg", "huge.jpg", "vast.jpg", "missing.png"}) {
     SCOPED_TRACE(f);
     testing::internal::CaptureStdout();
     pf::Image img = pf::loadimage(qmh::path(f));
@@ -199,7 +200,9 @@ TEST(Images, StripCellsAreCutLeftToRightTopToBottom) {
     for (int x = 200; x < 232; ++x) {
       const uint8_t* q = &c[(size_t(y) * 1024 + x) * 4];
       uint32_t v = (uint32_t(q[0]) << 16) | (q[1] << 8) | q[2];
-      if (v != 0) { EXPECT_EQ(v & 0xFF, 0x40u) << x << "," << y; }  // cell 2 only (or the black canvas)
+      if (v != 0) {
+        EXPECT_EQ(v & 0xFF, 0x40u) << x << "," << y;
+      }  // cell 2 only (or the black canvas)
     }
 }
 
@@ -502,10 +505,10 @@ TEST(Images, PicturesDecodedAheadLoadAsDecodedOnTheSpot) {
     const char* file;
     int flags, cellw;  // cellw 0: a whole image, else a strip of 10 x 10 cells
   };
-  const Load loads[] = {{"alpha.png", pf::imgdefault, 0}, {"keyed.png", pf::imgdefault, 0},
-                        {"keyed.png", 0, 0},              {"photo.JPG", pf::imgfilter, 0},
-                        {"keyed.png", pf::imgmask, 10},   {"bad.png", pf::imgdefault, 0},
-                        {"cut.png", pf::imgdefault, 0},   {"missing.png", pf::imgdefault, 0}};
+  const Load loads[] = {
+      {"alpha.png", pf::imgdefault, 0}, {"keyed.png", pf::imgdefault, 0},  {"keyed.png", 0, 0},
+      {"photo.JPG", pf::imgfilter, 0},  {"keyed.png", pf::imgmask, 10},    {"bad.png", pf::imgdefault, 0},
+      {"cut.png", pf::imgdefault, 0},   {"missing.png", pf::imgdefault, 0}};
   auto shots = [&] {
     pf::setmaskcolour(255, 0, 255);
     std::vector<std::vector<uint8_t>> out;
@@ -531,9 +534,7 @@ TEST(Images, PicturesDecodedAheadLoadAsDecodedOnTheSpot) {
 
   // Taken at once (the worker may not have reached a file yet), and once the worker has surely
   // finished; the mask colour is the one in force at the load, not at the decode.
-  const struct {
-    int wait, mask;
-  } rounds[] = {{0, 0xFF00FF}, {100, 0xFF00FF}, {100, 0}};
+  const struct { int wait, mask; } rounds[] = {{0, 0xFF00FF}, {100, 0xFF00FF}, {100, 0}};
   for (const auto& r : rounds) {
     SCOPED_TRACE(r.wait);
     pf::setmaskcolour(r.mask >> 16, (r.mask >> 8) & 255, r.mask & 255);

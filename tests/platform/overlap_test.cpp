@@ -85,7 +85,7 @@ TEST(Overlap, MaskColourAlphaThresholdAndMissingImages) {
   EXPECT_FALSE(pf::overlap(f.edges, 10, 10, 0, dot, 10, 10, 0));  // alpha 127
   EXPECT_TRUE(pf::overlap(f.edges, 10, 10, 0, dot, 11, 10, 0));   // alpha 128
   EXPECT_FALSE(pf::overlap(0, 10, 10, 0, dot, 10, 10, 0));
-  EXPECT_FALSE(pf::overlap(f.tile, 10, 10, 1, dot, 10, 10, 0));   // no second frame
+  EXPECT_FALSE(pf::overlap(f.tile, 10, 10, 1, dot, 10, 10, 0));  // no second frame
   EXPECT_FALSE(pf::overlap(f.tile, 10, 10, 0, dot, 10, 10, 9));
 }
 

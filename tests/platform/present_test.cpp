@@ -58,25 +58,31 @@ TEST(Present, ScreenFollowsEveryChangeAndSkipsUnchangedFrames) {
           {"first frame", [&] { pf::drawimage(red, 100, 100); }, true},
           {"same picture again", [&] { pf::drawimage(red, 100, 100); }, false},
           {"moved by one pixel", [&] { pf::drawimage(red, 101, 100); }, true},
-          {"two apart, one half off the canvas", [&] {
+          {"two apart, one half off the canvas",
+           [&] {
              pf::drawimage(red, 101, 100);
              pf::drawimage(glass, 1000, 740);
-           }, true},
-          {"rotated and scaled, over a tile edge", [&] {
+           },
+           true},
+          {"rotated and scaled, over a tile edge",
+           [&] {
              pf::setrotation(30);
              pf::setscale(1.5f, 0.75f);
              pf::drawimage(glass, 300, 200);
              pf::setrotation(0);
              pf::setscale(1, 1);
-           }, true},
-          {"the same draw, the image's handle moved", [&] {
+           },
+           true},
+          {"the same draw, the image's handle moved",
+           [&] {
              pf::sethandle(glass, 10, 10);
              pf::setrotation(30);
              pf::setscale(1.5f, 0.75f);
              pf::drawimage(glass, 300, 200);
              pf::setrotation(0);
              pf::setscale(1, 1);
-           }, true},
+           },
+           true},
           {"nothing drawn", [] {}, true},
           {"still nothing", [] {}, false},
       };
@@ -134,42 +140,54 @@ TEST(Present, EachDrawShowsAsItWasMade) {
     int x, y;
     uint32_t want;
   } cases[] = {
-      {"the image freed after its draw", [&] {
+      {"the image freed after its draw",
+       [&] {
          pf::Image once = square("once.png", 20, 0, 255, 0, 255);
          pf::drawimage(once, 100, 100);
          pf::freeimage(once);
-       }, 110, 110, 0x00FF00u},
-      {"many images loaded after the draw", [&] {
+       },
+       110, 110, 0x00FF00u},
+      {"many images loaded after the draw",
+       [&] {
          pf::drawimage(red, 100, 100);
          std::vector<pf::Image> more;
          for (int i = 0; i < 300; ++i) more.push_back(pf::loadimage(qmh::path("red.png")));
          for (pf::Image& m : more) pf::freeimage(m);
-       }, 110, 110, 0xFF0000u},
-      {"the handle moved after the draw", [&] {
+       },
+       110, 110, 0xFF0000u},
+      {"the handle moved after the draw",
+       [&] {
          pf::drawimage(red, 100, 100);
          pf::sethandle(red, 10, 10);
          pf::drawimage(red, 300, 300);
          pf::sethandle(red, 0, 0);
-       }, 119, 119, 0xFF0000u},
-      {"... and the second draw used the new handle", [&] {
+       },
+       119, 119, 0xFF0000u},
+      {"... and the second draw used the new handle",
+       [&] {
          pf::sethandle(red, 10, 10);
          pf::drawimage(red, 300, 300);
          pf::sethandle(red, 0, 0);
-       }, 291, 291, 0xFF0000u},
-      {"the state changed after the draw", [&] {
+       },
+       291, 291, 0xFF0000u},
+      {"the state changed after the draw",
+       [&] {
          pf::setcolour(0, 0, 255);
          pf::drawimage(red, 100, 100);  // tinted to black
          pf::setcolour(255, 255, 255);
          pf::setalpha(0.5f);
          pf::drawimage(red, 110, 100);
          pf::setalpha(1);
-       }, 105, 105, 0u},
-      {"read back in the middle of the frame", [&] {
+       },
+       105, 105, 0u},
+      {"read back in the middle of the frame",
+       [&] {
          pf::drawimage(red, 100, 100);
          EXPECT_EQ(qmh::pixel(105, 105), 0xFF0000u);
          pf::clear();
          EXPECT_EQ(qmh::pixel(105, 105), 0u);
-       }, 105, 105, 0u},
+       },
+       105, 105, 0u},
   };
   for (const Case& c : cases) {
     qmh::run(1, [&](int) { c.frame(); });
@@ -294,17 +312,16 @@ TEST(Present, ScaledPictureIsTheBilinearBlendOfTheCanvas) {
   auto blend = [](uint32_t a, uint32_t b, uint32_t f) {
     if (f == 0) return a;
     uint32_t out = 0;
-    for (int sh = 0; sh < 24; sh += 8)
-      out |= ((((a >> sh) & 255) * (256 - f) + ((b >> sh) & 255) * f) >> 8) << sh;
+    for (int sh = 0; sh < 24; sh += 8) out |= ((((a >> sh) & 255) * (256 - f) + ((b >> sh) & 255) * f) >> 8) << sh;
     return out;
   };
   struct Case {
     int w, h;
     SDL_Rect src;
   } cases[] = {
-      {1280, 960, {0, 0, 1024, 768}},   {1280, 960, {37, 5, 101, 63}},  {1280, 960, {992, 736, 32, 32}},
-      {800, 600, {0, 0, 1024, 768}},    {800, 600, {1, 700, 1023, 68}}, {1225, 918, {0, 0, 1024, 768}},
-      {1225, 918, {511, 300, 3, 2}},    {333, 250, {0, 0, 1024, 768}},  {2048, 1536, {1000, 0, 24, 768}},
+      {1280, 960, {0, 0, 1024, 768}}, {1280, 960, {37, 5, 101, 63}},  {1280, 960, {992, 736, 32, 32}},
+      {800, 600, {0, 0, 1024, 768}},  {800, 600, {1, 700, 1023, 68}}, {1225, 918, {0, 0, 1024, 768}},
+      {1225, 918, {511, 300, 3, 2}},  {333, 250, {0, 0, 1024, 768}},  {2048, 1536, {1000, 0, 24, 768}},
       {1024, 768, {64, 64, 32, 32}},
   };
   for (const Case& c : cases) {

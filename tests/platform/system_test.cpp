@@ -82,9 +82,9 @@ TEST(System, TheLockLiesInTheSaveFolderBaseWhateverTheRuntimeFolder) {
     EXPECT_TRUE(pf::singleinstance("mj1"));
     std::string console = testing::internal::GetCapturedStdout();
     if (base == std::string("taken"))
-      EXPECT_EQ(console, "No single-instance lock (" + qmh::path("taken/mj1.lock") + ": Is a directory): running without one\n");
-    else
-      EXPECT_EQ(console, "");
+      EXPECT_EQ(console,
+                "No single-instance lock (" + qmh::path("taken/mj1.lock") + ": Is a directory): running without one\n");
+    else EXPECT_EQ(console, "");
   }
   setenv("XDG_DATA_HOME", qmh::path("data").c_str(), 1);
 
@@ -112,11 +112,8 @@ TEST(System, SaveFolderBase) {
     const char* xdg;  // nullptr: unset
     std::string expect;
   } cases[] = {
-      {"/srv/games/", "/srv/games/"},
-      {"/srv/games", "/srv/games/"},
-      {"relative/dir", home + "/.local/share/"},
-      {"", home + "/.local/share/"},
-      {nullptr, home + "/.local/share/"},
+      {"/srv/games/", "/srv/games/"}, {"/srv/games", "/srv/games/"},      {"relative/dir", home + "/.local/share/"},
+      {"", home + "/.local/share/"},  {nullptr, home + "/.local/share/"},
   };
   for (const Case& c : cases) {
     if (c.xdg) setenv("XDG_DATA_HOME", c.xdg, 1);
@@ -138,9 +135,10 @@ TEST(System, SaveFolderBase) {
   }
   if (geteuid() != 0) return;  // only root can become a user the database does not know
   pid_t child = fork();
-  if (child == 0) _exit(setgid(54321) == 0 && setuid(54321) == 0 && getpwuid(54321) == nullptr
-                            ? (pf::specialfolder(35).empty() ? 0 : 1)
-                            : 2);
+  if (child == 0)
+    _exit(setgid(54321) == 0 && setuid(54321) == 0 && getpwuid(54321) == nullptr
+              ? (pf::specialfolder(35).empty() ? 0 : 1)
+              : 2);
   int status = 0;
   waitpid(child, &status, 0);
   EXPECT_EQ(WEXITSTATUS(status), 0);

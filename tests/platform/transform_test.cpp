@@ -159,8 +159,7 @@ TEST(TransformedDraws, EveryPixelAsTheReferenceDrawingHasIt) {
   ASSERT_TRUE(qmh::writepng(qmh::path("strip.png"), 60, 40, strippx, true));
   ASSERT_TRUE(qmh::writepng(qmh::path("solid.png"), 50, 30, solidpx, false));
   pf::Image bg = pf::loadimage(qmh::path("bg.png"), 0);
-  pf::Image img[4] = {pf::loadimage(qmh::path("pic.png"), pf::imgfilter),
-                      pf::loadimage(qmh::path("pic.png"), 0),
+  pf::Image img[4] = {pf::loadimage(qmh::path("pic.png"), pf::imgfilter), pf::loadimage(qmh::path("pic.png"), 0),
                       pf::loadstrip(qmh::path("strip.png"), 20, 20, 0, 6, pf::imgfilter),
                       pf::loadimage(qmh::path("solid.png"), pf::imgfilter)};
   for (pf::Image i : img) ASSERT_NE(i, 0);
@@ -244,8 +243,8 @@ TEST(TransformedDraws, EveryPixelAsTheReferenceDrawingHasIt) {
         const bool untouched = after[i] == before[i] && after[i + 1] == before[i + 1] && after[i + 2] == before[i + 2];
         changed += !untouched;
         if (outside && untouched) continue;
-        const std::vector<Colour> ok =
-            outside ? std::vector<Colour>{{before[i], before[i + 1], before[i + 2]}} : reference(c, pic, x, y, &before[i]);
+        const std::vector<Colour> ok = outside ? std::vector<Colour>{{before[i], before[i + 1], before[i + 2]}}
+                                               : reference(c, pic, x, y, &before[i]);
         bool same = false;
         for (const Colour& w : ok) {
           bool near = true;
@@ -254,8 +253,8 @@ TEST(TransformedDraws, EveryPixelAsTheReferenceDrawingHasIt) {
         }
         if (!same && differ++ == 0) {
           char b[160];
-          std::snprintf(b, sizeof b, "(%d, %d) is %d %d %d, the reference has %d %d %d", x, y, after[i],
-                        after[i + 1], after[i + 2], ok[0][0], ok[0][1], ok[0][2]);
+          std::snprintf(b, sizeof b, "(%d, %d) is %d %d %d, the reference has %d %d %d", x, y, after[i], after[i + 1],
+                        after[i + 2], ok[0][0], ok[0][1], ok[0][2]);
           first = b;
         }
       }

@@ -49,7 +49,7 @@ TEST(BestTimes, RoundTripKeepsTimesAndTrimmedNames) {
   qm::besttime[9] = 61;
   qm::besttimename[9] = u"Thirteen char";  // too long for the record: cut, never shifting
   qm::besttime[10] = 0;
-  qm::besttimename[10] = u"a\u0410b";     // a code above 255 keeps its low 8 bits
+  qm::besttimename[10] = u"a\u0410b";  // a code above 255 keeps its low 8 bits
   qm::besttime[11] = 9;
   qm::besttimename[11] = u"   ";
   qm::besttime[200] = 12345;
@@ -61,7 +61,9 @@ TEST(BestTimes, RoundTripKeepsTimesAndTrimmedNames) {
   EXPECT_EQ(b.substr(96, 16), record(83, "Ann         "));
   EXPECT_EQ(b.substr(112, 16), record(4, "Twelve chars"));
   EXPECT_EQ(b.substr(128, 16), record(61, "Thirteen cha"));
-  EXPECT_EQ(b.substr(144, 16), record(0, std::string("a\x10" "b         ", 12)));
+  EXPECT_EQ(b.substr(144, 16), record(0, std::string("a\x10"
+                                                     "b         ",
+                                                     12)));
   EXPECT_EQ(b.substr(3184, 16), record(12345, "Last        "));
   EXPECT_EQ(b.substr(80, 16), record(-1, "            "));
   // The padding goes only into the file: a name shown beside the time stays as it was.
@@ -145,8 +147,8 @@ TEST(BestTimes, DamagedFilesGiveEmptyRecordsAndStayUntouched) {
       }
     }
     if (c.content.size() != 3200) {
-      EXPECT_NE(console.find("besttimes.ppp holds " + std::to_string(c.content.size()) + " bytes"),
-                std::string::npos) << console;
+      EXPECT_NE(console.find("besttimes.ppp holds " + std::to_string(c.content.size()) + " bytes"), std::string::npos)
+          << console;
     }
     EXPECT_EQ(std::count(console.begin(), console.end(), '\n'), 1) << console;  // one line a file
     EXPECT_EQ(rt::bytes(file), c.content);  // not rewritten until a new best time is saved
@@ -159,9 +161,9 @@ TEST(BestTimes, DamageOfTheRightSizeIsSaidInOneLine) {
   std::string good;
   for (int k = 1; k <= 200; ++k) good += k % 2 ? record(k, "Name        ") : record(-1, "            ");
   std::string flipped = good;
-  flipped[6 * 16 + 3] = '\x80';   // level 7's time turns negative
-  flipped[8 * 16 + 3] = '\x40';   // level 9's, huge
-  flipped[9 * 16 + 4] = 'Z';      // level 10 has no time, but now a name
+  flipped[6 * 16 + 3] = '\x80';  // level 7's time turns negative
+  flipped[8 * 16 + 3] = '\x40';  // level 9's, huge
+  flipped[9 * 16 + 4] = 'Z';     // level 10 has no time, but now a name
   struct Case {
     const char* what;
     std::string content;

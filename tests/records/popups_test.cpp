@@ -118,7 +118,10 @@ TEST_F(Popups, TypingAName) {
       {"twelve characters at most", std::u16string(15, u'i'), std::u16string(12, u'i'), 12},
       {"140 pixels stop the name", std::u16string(12, u'W'), std::u16string(10, u'W'), 10},
       {"the width is measured before", u"WWWWWWWWW@i", u"WWWWWWWWW@", 10},
-      {"control codes are not letters", u"a\tb\x1b" u"c\x01", u"abc", 3},
+      {"control codes are not letters",
+       u"a\tb\x1b"
+       u"c\x01",
+       u"abc", 3},
       {"codes above 255 do not fit the file", u"a\u0410b\u20ac", u"ab", 2},
       {"Latin-1 letters do", u"J\u00f6rg\u00ff", u"J\u00f6rg\u00ff", 5},
   };
@@ -246,7 +249,7 @@ TEST_F(Popups, ManagerAllowsNinePlayers) {
 
 TEST_F(Popups, ManagerListsTwelveRowsByPoints) {
   for (int n = 1; n <= 15; ++n) name(n, u"P", n == 15 ? 1000 : 100 - n);  // slot 15 leads
-  qm::playerpoints[7] = qm::playerpoints[8] = 50;                     // equal: slot order
+  qm::playerpoints[7] = qm::playerpoints[8] = 50;                         // equal: slot order
   openmanager(1);
   EXPECT_EQ(qm::entry[1], 15);
   EXPECT_EQ(std::find(qm::entry + 1, qm::entry + 16, 7) < std::find(qm::entry + 1, qm::entry + 16, 8), true);
@@ -319,8 +322,8 @@ TEST(Champions, RankedByLevelThenSlot) {
   struct P {
     int slot, next, gaty, points;
   };
-  const P ps[] = {{1, 5, 2, 10}, {2, 9, 2, 1}, {3, 5, 2, 999}, {4, 61, 2, 3}, {5, 1, 2, 50},
-                  {6, 30, 1, 7}, {11, 40, 2, 8}, {8, 12, 2, 0}, {9, 2, 2, 0}};
+  const P ps[] = {{1, 5, 2, 10}, {2, 9, 2, 1},   {3, 5, 2, 999}, {4, 61, 2, 3}, {5, 1, 2, 50},
+                  {6, 30, 1, 7}, {11, 40, 2, 8}, {8, 12, 2, 0},  {9, 2, 2, 0}};
   for (const P& p : ps) {
     qm::player[p.slot] = u"S" + qm::u16(std::to_string(p.slot).c_str());
     qm::playernextlevel[p.slot] = p.next;

@@ -29,8 +29,8 @@ const int emptyprofile[32] = {1, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, -9999, 0, 0, 1, 0
 
 // Every stored field of slot n set to a distinct value that a sound file may hold.
 void fillprofile(int n) {
-  const int values[32] = {7, 2, 9, 11, 13, 42, 1, 17, 1, 19, 3, 31337, 23, 377, 29,
-                          123456, 43, 37, 2, 41, 43, 555, 47, 53, 59, 1, 61, 67, 71, 73, 79, 83};
+  const int values[32] = {7,  2,  9, 11, 13, 42,  1,  17, 1,  19, 3,  31337, 23, 377, 29, 123456,
+                          43, 37, 2, 41, 43, 555, 47, 53, 59, 1,  61, 67,    71, 73,  79, 83};
   for (int k = 0; k < 32; ++k) scalars[k][n] = values[k];
   for (int t = 1; t <= 30; ++t) qm::playertrophyrun[n][t] = 1000 + t;
   for (int j = 1; j <= 244; ++j) {
@@ -56,8 +56,7 @@ std::vector<int> snapshot(int n) {
     v.push_back(qm::playermjx[n][j]);
     v.push_back(qm::playermjy[n][j]);
   }
-  for (int* a : {qm::playermover1, qm::playermover2, qm::playeraltmover1, qm::playeraltmover2})
-    v.push_back(a[n]);
+  for (int* a : {qm::playermover1, qm::playermover2, qm::playeraltmover1, qm::playeraltmover2}) v.push_back(a[n]);
   for (int p = 1; p <= 7; ++p) v.push_back(qm::playerpusoll[n][p]);
   return v;
 }
@@ -108,13 +107,13 @@ TEST(Profiles, FullProfileRoundTrip) {
   std::string b = rt::bytes(pfile(6));
   ASSERT_EQ(b.size(), 3224u + 3);
   for (int k = 0; k < 32; ++k) EXPECT_EQ(rt::intat(b, 4 * k), stored[k]) << "field " << k + 1;
-  EXPECT_EQ(rt::intat(b, 128 + 4 * 29), 1030);                       // trophy 30
-  EXPECT_EQ(rt::intat(b, 248 + 12 * 9), qm::playermja[6][10]);       // board slot 10
-  EXPECT_EQ(rt::intat(b, 252 + 12 * 13), -1);                        // slot 14 removed
-  EXPECT_EQ(rt::intat(b, 256 + 12 * 243), 200 + 244);                // y of slot 244
+  EXPECT_EQ(rt::intat(b, 128 + 4 * 29), 1030);                  // trophy 30
+  EXPECT_EQ(rt::intat(b, 248 + 12 * 9), qm::playermja[6][10]);  // board slot 10
+  EXPECT_EQ(rt::intat(b, 252 + 12 * 13), -1);                   // slot 14 removed
+  EXPECT_EQ(rt::intat(b, 256 + 12 * 243), 200 + 244);           // y of slot 244
   EXPECT_EQ(rt::intat(b, 3176), 5);
   EXPECT_EQ(rt::intat(b, 3188), 8);
-  EXPECT_EQ(rt::intat(b, 3192 + 4 * 3), 90);                         // power-up 4
+  EXPECT_EQ(rt::intat(b, 3192 + 4 * 3), 90);  // power-up 4
   EXPECT_EQ(rt::intat(b, 3220), 3);
   EXPECT_EQ(b.substr(3224), std::string("B\x10\xe4"));
 
@@ -145,17 +144,17 @@ TEST(Profiles, SaveTakesTheRunningBoardOnlyWhenALevelIsPlayed) {
     bool flag, board;
   };
   const Case cases[] = {
-      {12, 0, 0, 2, 1, 5, true, true},    // a level runs: resumable
-      {12, 0, 0, 2, 0, 5, false, true},   // no adventure started in this run
-      {12, 0, 0, 3, 1, 5, false, true},   // another slot than the current one
-      {12, 10, 0, 2, 1, 5, false, false}, // win sequence
-      {12, 0, 10, 2, 1, 5, false, false}, // lose sequence
-      {13, 0, 0, 2, 1, 5, false, false},  // the map
-      {12, 0, 0, 2, 1, 0, true, false},   // no level number: no board to take
+      {12, 0, 0, 2, 1, 5, true, true},     // a level runs: resumable
+      {12, 0, 0, 2, 0, 5, false, true},    // no adventure started in this run
+      {12, 0, 0, 3, 1, 5, false, true},    // another slot than the current one
+      {12, 10, 0, 2, 1, 5, false, false},  // win sequence
+      {12, 0, 10, 2, 1, 5, false, false},  // lose sequence
+      {13, 0, 0, 2, 1, 5, false, false},   // the map
+      {12, 0, 0, 2, 1, 0, true, false},    // no level number: no board to take
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "show " << c.show << " winrun " << c.winrun << " loserun "
-                                    << c.loserun << " akt " << c.aktplayer << " adv " << c.adventure);
+    SCOPED_TRACE(testing::Message() << "show " << c.show << " winrun " << c.winrun << " loserun " << c.loserun
+                                    << " akt " << c.aktplayer << " adv " << c.adventure);
     qm::deleteplayer(2);
     qm::player[2] = u"Ann";
     qm::adload[2] = 0;
@@ -198,8 +197,7 @@ TEST(Profiles, ResetsKeepWhatTheyShould) {
   // The new adventure: kept fields keep their value, the rest take the values of a fresh one.
   const bool keeps[32] = {1, 1, 1, 1, 1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 0,
                           0, 0, 0, 1, 1, 0, 1, 0, 1, 1, 0, 0, 0, 1, 0, 0};
-  for (int k = 0; k < 32; ++k)
-    EXPECT_EQ(scalars[k][3], keeps[k] ? before[k] : emptyprofile[k]) << "field " << k + 1;
+  for (int k = 0; k < 32; ++k) EXPECT_EQ(scalars[k][3], keeps[k] ? before[k] : emptyprofile[k]) << "field " << k + 1;
   EXPECT_EQ(qm::playermjx[3][1], -1);
   EXPECT_EQ(qm::playerpusoll[3][1], 0);
   EXPECT_EQ(qm::playertrophyrun[3][30], 0);
@@ -271,8 +269,8 @@ TEST(Profiles, DamagedFilesKeepWhatTheyHoldAndAreLeftAlone) {
     EXPECT_EQ(snapshot(5), expect);
     EXPECT_EQ(qm::player[5], c.name);
     EXPECT_EQ(qm::slotfree(5), c.content.empty());  // progress is never offered to a new player
-    EXPECT_NE(console.find(pfile(5) + " holds " + std::to_string(c.content.size()) + " bytes"),
-              std::string::npos) << console;
+    EXPECT_NE(console.find(pfile(5) + " holds " + std::to_string(c.content.size()) + " bytes"), std::string::npos)
+        << console;
     EXPECT_EQ(rt::bytes(pfile(5)), c.content);  // kept until the slot is saved
     EXPECT_EQ(snapshot(6), other);
     EXPECT_EQ(qm::player[6], u"Other");
@@ -392,8 +390,8 @@ TEST(Profiles, DamageIsSaidOnceAFileWhetherTheProfileIsCurrentOrNot) {
   qmh::Session s;
   const std::string good = annsprofile(s);
   std::string flipped = good;
-  flipped[5 * 4 + 3] = '\x80';    // adlevel 42 turns negative
-  flipped[18 * 4 + 1] = '\x01';   // gaty 2 turns 258
+  flipped[5 * 4 + 3] = '\x80';   // adlevel 42 turns negative
+  flipped[18 * 4 + 1] = '\x01';  // gaty 2 turns 258
   const std::string path = qmh::path(pfile(5));
   struct Case {
     const char* what;
@@ -401,8 +399,9 @@ TEST(Profiles, DamageIsSaidOnceAFileWhetherTheProfileIsCurrentOrNot) {
     std::string said;
   } cases[] = {
       {"all 0xFF", std::string(3224, '\xff'),
-       "loadplayers: " + path + " is damaged: mahjonggset -1 corrected to 1, adlevel -1 corrected to 0, miniload -1 "
-       "corrected to 0, adload -1 corrected to 0 and 16 more\n"},
+       "loadplayers: " + path +
+           " is damaged: mahjonggset -1 corrected to 1, adlevel -1 corrected to 0, miniload -1 "
+           "corrected to 0, adload -1 corrected to 0 and 16 more\n"},
       {"flipped bytes", flipped,
        "loadplayers: " + path + " is damaged: adlevel -2147483606 corrected to 0, gaty 258 corrected to 2\n"},
       {"whole", good, ""},
@@ -416,7 +415,8 @@ TEST(Profiles, DamageIsSaidOnceAFileWhetherTheProfileIsCurrentOrNot) {
       qm::loadplayers(0);
       std::string console = testing::internal::GetCapturedStdout();
       std::string said = c.said;
-      if (akt == 5 && c.content != flipped && c.content != good) said += "loadplayers: the current player 5 has no profile\n";
+      if (akt == 5 && c.content != flipped && c.content != good)
+        said += "loadplayers: the current player 5 has no profile\n";
       EXPECT_EQ(console, said);
       EXPECT_GE(qm::adlevel[5], 0);
       EXPECT_LE(qm::gaty[5], 2);

@@ -37,12 +37,15 @@ TEST(CodeTexts, LineRules) {
   std::string file;
   for (int n = 1; n <= 400; ++n) {
     std::string line = label(n) + "Text " + std::to_string(n);
-    if (n == 1) line = label(1);                           // exactly the label
-    if (n == 2) line = label(2) + "x";                     // one character after it
-    if (n == 3) line = label(3) + " \t  \t ";              // blanks and tabs only
-    if (n == 4) line = label(4) + "  two  words \t";       // inner blanks stay
-    if (n == 5) line = label(5) + "car\rriage\r";          // a CR anywhere is dropped
-    if (n == 6) line = label(6) + "Gr\xfc\xdf" "e \xe4";   // one byte is one Latin-1 character
+    if (n == 1) line = label(1);                      // exactly the label
+    if (n == 2) line = label(2) + "x";                // one character after it
+    if (n == 3) line = label(3) + " \t  \t ";         // blanks and tabs only
+    if (n == 4) line = label(4) + "  two  words \t";  // inner blanks stay
+    if (n == 5) line = label(5) + "car\rriage\r";     // a CR anywhere is dropped
+    if (n == 6)
+      line = label(6) +
+             "Gr\xfc\xdf"
+             "e \xe4";  // one byte is one Latin-1 character
     if (n == 7) line = "short";
     if (n == 8) line = "";
     file += line + (n % 2 ? "\r\n" : "\n");
@@ -88,9 +91,18 @@ TEST(LevelTimes, LineRules) {
   qmh::Session s;
   OwnData d;
   const std::pair<std::string, int> lines[] = {
-      {"01: 90", 90},   {"02:-5", -5},     {"03:45x", 45},     {"04:", 0},
-      {"05:+7", 7},     {"06:$5A", 90},    {"07:%1011010", 90}, {"08:abc", 0},
-      {"09:\t 120", 120}, {"10:99999999999999", INT_MAX}, {"1", 0}, {"", 0},
+      {"01: 90", 90},
+      {"02:-5", -5},
+      {"03:45x", 45},
+      {"04:", 0},
+      {"05:+7", 7},
+      {"06:$5A", 90},
+      {"07:%1011010", 90},
+      {"08:abc", 0},
+      {"09:\t 120", 120},
+      {"10:99999999999999", INT_MAX},
+      {"1", 0},
+      {"", 0},
   };
   std::string file;
   for (const auto& l : lines) file += l.first + "\r\n";

@@ -94,8 +94,8 @@ inline std::vector<uint8_t> textband(const std::vector<Line>& lines, int x0, int
   for (const Line& l : lines) qm::textout(l.s, l.x, float(l.y), l.align, l.size);
   return band(x0, x1, y0, y1);
 }
-inline std::vector<uint8_t> textband(const std::u16string& s, int x, int y, int align, int size, int x0, int x1,
-                                     int y0, int y1) {
+inline std::vector<uint8_t> textband(const std::u16string& s, int x, int y, int align, int size, int x0, int x1, int y0,
+                                     int y1) {
   return textband({{s, x, y, align, size}}, x0, x1, y0, y1);
 }
 
@@ -154,10 +154,13 @@ class Adventure : public ::testing::Test {
 
   // n frames of the whole frame step: input, then the dispatcher with the fader and the screen.
   static void frames(int n) {
-    qmh::run(n, [](int) {
-      qm::inputter();
-      qm::doall();
-    }, false);
+    qmh::run(
+        n,
+        [](int) {
+          qm::inputter();
+          qm::doall();
+        },
+        false);
   }
 
   // A click at (x, y) before the next frame, then that frame and one more.

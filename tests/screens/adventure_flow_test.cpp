@@ -45,10 +45,13 @@ class Flow : public ::testing::Test {
   void TearDown() override { pf::test::setrender(true); }
 
   static void frames(int n) {
-    qmh::run(n, [](int) {
-      inputter();
-      doall();
-    }, false);
+    qmh::run(
+        n,
+        [](int) {
+          inputter();
+          doall();
+        },
+        false);
   }
   // Frames until `done` holds, at most `limit`; false when it never did.
   static bool until(const std::function<bool()>& done, int limit) {

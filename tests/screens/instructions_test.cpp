@@ -30,8 +30,7 @@ class Help : public adv::Adventure {
     for (int s = 1; s <= 3; ++s)
       for (int k = 0; k <= 28; ++k) pf::freeimage(ddmjstone[s][k]);
     for (int n = 1; n <= 4; ++n) pf::freeimage(ddpuholder[n]), pf::freeimage(ddpuholderoff[n]);
-    for (pf::Image* img : {&ddleinwand, &ddhook, &ddhelpmjlines, &ddhelptileexpl, &ddniner})
-      pf::freeimage(*img);
+    for (pf::Image* img : {&ddleinwand, &ddhook, &ddhelpmjlines, &ddhelptileexpl, &ddniner}) pf::freeimage(*img);
     for (pf::Image& img : ddglo) pf::freeimage(img);
     for (pf::Image& img : dditem) pf::freeimage(img);
     for (pf::Image& img : ddcellarrow) pf::freeimage(img);
@@ -41,13 +40,16 @@ class Help : public adv::Adventure {
   static void popframes(int n, void (*screen)() = showinstructions) {
     static void (*current)() = nullptr;
     current = screen;
-    qmh::run(n, [](int) {
-      inputter();
-      layer = 2;
-      pf::setcolour(fadecolor, fadecolor, fadecolor);
-      pf::setalpha(1);
-      current();
-    }, false);
+    qmh::run(
+        n,
+        [](int) {
+          inputter();
+          layer = 2;
+          pf::setcolour(fadecolor, fadecolor, fadecolor);
+          pf::setalpha(1);
+          current();
+        },
+        false);
   }
   static void clickat(int x, int y) {
     qmh::click(qmh::frame() + 1, x, y);
@@ -80,12 +82,24 @@ TEST_F(Help, EachLineShowsItsOwnTextAtItsPlace) {
   struct Case {
     int page, text, x, y, align, size;
   } cases[] = {
-      {1, 211, 512, 110, 3, 6}, {1, 212, 512, 190, 3, 7}, {1, 213, 512, 220, 3, 7}, {1, 214, 512, 360, 3, 7},
-      {1, 215, 512, 390, 3, 7}, {1, 216, 512, 420, 3, 7}, {1, 217, 512, 490, 3, 1}, {2, 221, 512, 110, 3, 6},
-      {2, 222, 512, 190, 3, 7}, {2, 224, 312, 250, 1, 7}, {2, 226, 712, 325, 2, 7}, {2, 228, 312, 400, 1, 7},
-      {2, 229, 712, 475, 2, 7}, {2, 230, 512, 530, 3, 7},
+      {1, 211, 512, 110, 3, 6},
+      {1, 212, 512, 190, 3, 7},
+      {1, 213, 512, 220, 3, 7},
+      {1, 214, 512, 360, 3, 7},
+      {1, 215, 512, 390, 3, 7},
+      {1, 216, 512, 420, 3, 7},
+      {1, 217, 512, 490, 3, 1},
+      {2, 221, 512, 110, 3, 6},
+      {2, 222, 512, 190, 3, 7},
+      {2, 224, 312, 250, 1, 7},
+      {2, 226, 712, 325, 2, 7},
+      {2, 228, 312, 400, 1, 7},
+      {2, 229, 712, 475, 2, 7},
+      {2, 230, 512, 530, 3, 7},
       // Texts 223, 225 and 227 belong to no line.
-      {2, 223, 0, 0, 0, 0},     {2, 225, 0, 0, 0, 0},     {2, 227, 0, 0, 0, 0},
+      {2, 223, 0, 0, 0, 0},
+      {2, 225, 0, 0, 0, 0},
+      {2, 227, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     notexts();
@@ -105,8 +119,8 @@ TEST_F(Help, TheTilePicturesComeFromThePlayersSetAndDimTheBlockedTiles) {
   const int colours[4][3] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
   for (int s = 1; s <= 3; ++s)
     for (int k = 1; k <= 7; ++k)
-      ddmjstone[s][k] = adv::solid("tile" + std::to_string(s) + ".png", 62, 78, colours[s][0], colours[s][1],
-                                   colours[s][2], false);
+      ddmjstone[s][k] =
+          adv::solid("tile" + std::to_string(s) + ".png", 62, 78, colours[s][0], colours[s][1], colours[s][2], false);
   struct Case {
     int set, fade, drawnset;
   } cases[] = {{1, 256, 1}, {2, 256, 2}, {3, 256, 3}, {2, 128, 2}, {0, 256, 1}, {7, 256, 1}};
@@ -114,8 +128,10 @@ TEST_F(Help, TheTilePicturesComeFromThePlayersSetAndDimTheBlockedTiles) {
     int x, y;
     bool dim;
     const char* what;
-  } points[] = {{450, 280, false, "the pair"},     {290, 460, false, "the top of the pile"},
-                {195, 540, true, "under the pile"}, {700, 520, false, "the row's end"},
+  } points[] = {{450, 280, false, "the pair"},
+                {290, 460, false, "the top of the pile"},
+                {195, 540, true, "under the pile"},
+                {700, 520, false, "the row's end"},
                 {750, 520, true, "the row's middle"}};
   for (const Case& c : cases) {
     mahjonggset[adv::me] = c.set;

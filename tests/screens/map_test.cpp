@@ -207,10 +207,10 @@ TEST_F(Map, ContinueDropsASavedBoardOfALowerLevelAndResumesOneOfTheFurthest) {
     int adload, miniload, ad;
     int wantadload, wantmini, wanttime, wanttrials;
   } cases[] = {
-      {1, 0, 7, 0, 0, 0, 1},      // saved on a replayed lower level: dropped, full clock, first try
-      {1, 0, 12, 1, 0, 345, 4},   // saved on the furthest level: resumed
-      {0, 1, 7, 0, 0, 0, 4},      // a saved mini game of a lower level: dropped, the tries stay
-      {0, 0, 7, 0, 0, 345, 4},    // nothing saved: nothing changes but the level
+      {1, 0, 7, 0, 0, 0, 1},     // saved on a replayed lower level: dropped, full clock, first try
+      {1, 0, 12, 1, 0, 345, 4},  // saved on the furthest level: resumed
+      {0, 1, 7, 0, 0, 0, 4},     // a saved mini game of a lower level: dropped, the tries stay
+      {0, 0, 7, 0, 0, 345, 4},   // nothing saved: nothing changes but the level
   };
   for (const Case& c : cases) {
     setprogress(12, c.ad);

@@ -18,12 +18,26 @@ TEST_F(Menu, ButtonsReactInsideTheirHitBoxesOnly) {
     int x, y, opens;
   } cases[] = {
       // play (button image 1, 300 x 64): x 66..306 and y 218..272 exclusive
-      {67, 250, popnewplayer}, {66, 250, 0}, {305, 250, popnewplayer}, {306, 250, 0},
-      {186, 219, popnewplayer}, {186, 218, 0}, {186, 271, popnewplayer}, {186, 272, 0},
-      {186, 317, popchamp}, {186, 384, popoptions},
+      {67, 250, popnewplayer},
+      {66, 250, 0},
+      {305, 250, popnewplayer},
+      {306, 250, 0},
+      {186, 219, popnewplayer},
+      {186, 218, 0},
+      {186, 271, popnewplayer},
+      {186, 272, 0},
+      {186, 317, popchamp},
+      {186, 384, popoptions},
       // the bottom row (button image 2, 156 x 58): 48 pixels each side, y 691..739 exclusive
-      {537, 720, popnewplayer}, {536, 720, 0}, {584, 738, popnewplayer}, {584, 739, 0},
-      {746, 720, popcredits}, {861, 720, popquit}, {860, 720, 0}, {955, 720, popquit}, {956, 720, 0},
+      {537, 720, popnewplayer},
+      {536, 720, 0},
+      {584, 738, popnewplayer},
+      {584, 739, 0},
+      {746, 720, popcredits},
+      {861, 720, popquit},
+      {860, 720, 0},
+      {955, 720, popquit},
+      {956, 720, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));

@@ -29,10 +29,10 @@ void drag(int x, int y, const std::vector<std::pair<int, int>>& path, std::vecto
 }  // namespace
 
 TEST_F(Options, KnobsAndCheckBoxesReachTheSettingsFileByteForByte) {
-  drag(652, 384, {{600, 500}, {472, 700}});        // effects: x 472 is 100
-  drag(652, 309, {{300, 309}, {372 + 35, 100}});    // music: x 407 is 35
-  sf::clickat(446, 484, 2);                         // own pointer off
-  sf::clickat(446, 440, 2);                         // full screen off: the window
+  drag(652, 384, {{600, 500}, {472, 700}});       // effects: x 472 is 100
+  drag(652, 309, {{300, 309}, {372 + 35, 100}});  // music: x 407 is 35
+  sf::clickat(446, 484, 2);                       // own pointer off
+  sf::clickat(446, 440, 2);                       // full screen off: the window
   EXPECT_EQ(soundlaut, 100);
   EXPECT_EQ(musiklautsoll, 35);
   EXPECT_EQ(playercursor, -1);
@@ -72,9 +72,7 @@ TEST_F(Options, ACloseRequestMidDragSavesAVolumeInRange) {
 }
 
 TEST_F(Options, ThePointerBoxTogglesFromAnyStoredValue) {
-  const struct {
-    int from, once, twice;
-  } cases[] = {{1, -1, 1}, {-1, 1, -1}, {0, 1, -1}};
+  const struct { int from, once, twice; } cases[] = {{1, -1, 1}, {-1, 1, -1}, {0, 1, -1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.from);
     playercursor = c.from;

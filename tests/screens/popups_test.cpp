@@ -11,14 +11,17 @@ using Menu = sf::Menu;
 // A level screen standing in for the real one: it hands the pop-up layer the frame as the level
 // does (layer by ingameshow, the layer as its last drawing step).
 void levelframes(int n) {
-  qmh::run(n, [](int) {
-    inputter();
-    fpstime();
-    frame += 1;
-    fading();
-    layer = ingameshow > 0 ? layer2 : layer1;
-    showingamemenu();
-  }, false);
+  qmh::run(
+      n,
+      [](int) {
+        inputter();
+        fpstime();
+        frame += 1;
+        fading();
+        layer = ingameshow > 0 ? layer2 : layer1;
+        showingamemenu();
+      },
+      false);
 }
 
 std::string profile(int n) { return qmh::readfile(userpath + "players" + std::to_string(n) + ".ppp"); }

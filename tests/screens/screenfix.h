@@ -68,10 +68,13 @@ class Front : public testing::Test {
 
 // One frame of the game as the main loop runs it, without the wait: input, then the frame.
 inline int frames(int n) {
-  return qmh::run(n, [](int) {
-    qm::inputter();
-    qm::doall();
-  }, false);
+  return qmh::run(
+      n,
+      [](int) {
+        qm::inputter();
+        qm::doall();
+      },
+      false);
 }
 
 // The settings file of the session's save folder.

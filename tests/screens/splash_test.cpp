@@ -74,23 +74,44 @@ TEST_F(Splash, TheReaderFindsThePagesOfTheConfiguration) {
   std::string seven;  // four lines a page: a seventh slot begins within the first 29 lines
   for (int i = 1; i <= 7; ++i) seven += "file s" + std::to_string(i) + ".png\ntime 5\nskip true\n;---\n";
   const Case cases[] = {
-      {"the shipped layout", pagetext("a.png", "150", "true") + pagetext("b.png", "200", "true") + "page 3\nfile none\n",
+      {"the shipped layout",
+       pagetext("a.png", "150", "true") + pagetext("b.png", "200", "true") + "page 3\nfile none\n",
        {{u"a.png", 150, 1}, {u"b.png", 200, 1}}},
       {"skip only for exactly true",
-       pagetext("a.png", "5", "True") + pagetext("b.png", "5", "true ") + pagetext("c.png", "5", "yes") + pagetext("d.png", "5", "true"),
+       pagetext("a.png", "5", "True") + pagetext("b.png", "5", "true ") + pagetext("c.png", "5", "yes") +
+           pagetext("d.png", "5", "true"),
        {{u"a.png", 5, 0}, {u"b.png", 5, 0}, {u"c.png", 5, 0}, {u"d.png", 5, 1}}},
       {"keys are case-sensitive", "File a.png\nfile b.png\nTIME 9\ntime 4\nSkip true\n;---\n", {{u"b.png", 4, 0}}},
       {"times as the settings read numbers",
-       pagetext("a.png", " 150", "x") + pagetext("b.png", "+20", "x") + pagetext("c.png", "12ab", "x") + pagetext("d.png", "$96", "x") +
-           pagetext("e.png", "-5", "x") + pagetext("f.png", "abc", "x"),
-       {{u"a.png", 150, 0}, {u"b.png", 20, 0}, {u"c.png", 12, 0}, {u"d.png", 150, 0}, {u"e.png", -5, 0}, {u"f.png", 0, 0}}},
+       pagetext("a.png", " 150", "x") + pagetext("b.png", "+20", "x") + pagetext("c.png", "12ab", "x") +
+           pagetext("d.png", "$96", "x") + pagetext("e.png", "-5", "x") + pagetext("f.png", "abc", "x"),
+       {{u"a.png", 150, 0},
+        {u"b.png", 20, 0},
+        {u"c.png", 12, 0},
+        {u"d.png", 150, 0},
+        {u"e.png", -5, 0},
+        {u"f.png", 0, 0}}},
       {"six pages, the last four none", six, {{u"p1.png", 10, 1}, {u"p2.png", 10, 1}}},
-      {"six full pages: the sixth is read without its separator", full,
-       {{u"p1.png", 1, 1}, {u"p2.png", 2, 1}, {u"p3.png", 3, 1}, {u"p4.png", 4, 1}, {u"p5.png", 5, 1}, {u"p6.png", 6, 1}}},
-      {"a seventh slot is not read", seven,
-       {{u"s1.png", 5, 1}, {u"s2.png", 5, 1}, {u"s3.png", 5, 1}, {u"s4.png", 5, 1}, {u"s5.png", 5, 1}, {u"s6.png", 5, 1}}},
+      {"six full pages: the sixth is read without its separator",
+       full,
+       {{u"p1.png", 1, 1},
+        {u"p2.png", 2, 1},
+        {u"p3.png", 3, 1},
+        {u"p4.png", 4, 1},
+        {u"p5.png", 5, 1},
+        {u"p6.png", 6, 1}}},
+      {"a seventh slot is not read",
+       seven,
+       {{u"s1.png", 5, 1},
+        {u"s2.png", 5, 1},
+        {u"s3.png", 5, 1},
+        {u"s4.png", 5, 1},
+        {u"s5.png", 5, 1},
+        {u"s6.png", 5, 1}}},
       {"only the first 29 lines", std::string(28, '\n') + "file late.png\nfile later.png\n", {{u"late.png", 0, 0}}},
-      {"a none before a picture leaves no gap", pagetext("none", "5", "true") + pagetext("b.png", "7", "x"), {{u"b.png", 7, 0}}},
+      {"a none before a picture leaves no gap",
+       pagetext("none", "5", "true") + pagetext("b.png", "7", "x"),
+       {{u"b.png", 7, 0}}},
       {"a trailing slot without a file is no page", "file a.png\ntime 5\n;---\n", {{u"a.png", 5, 0}}},
       {"CR LF lines", "file a.png\r\ntime 12\r\nskip true\r\n;---\r\n", {{u"a.png", 12, 1}}},
       {"the value is not trimmed", "file  a.png\ntime 3\n", {{u" a.png", 3, 0}}},
@@ -137,7 +158,7 @@ TEST_F(Splash, APageShowsItsFramesAndAHeldKeyEndsOnlySkippablePages) {
     }
   }
   EXPECT_EQ(ended, 150);
-  EXPECT_EQ(second, 167);     // 17 frames of darkening, then page 2's first frame
+  EXPECT_EQ(second, 167);        // 17 frames of darkening, then page 2's first frame
   EXPECT_EQ(loading, 167 + 17);  // page 2 ended on its first frame
 }
 
@@ -145,8 +166,8 @@ TEST_F(Splash, APageShowsItsFramesAndAHeldKeyEndsOnlySkippablePages) {
 // repeat off): every skippable page ends on its first frame, though each fade-out flushes the
 // keyboard. Let go during the first fade-out, the key ends nothing more.
 TEST_F(Splash, AKeyHeldWithoutRepeatsEndsEverySkippablePage) {
-  const std::string three = pagetext("one.png", "500", "true") + pagetext("two.png", "500", "true") +
-                            pagetext("three.png", "500", "true");
+  const std::string three =
+      pagetext("one.png", "500", "true") + pagetext("two.png", "500", "true") + pagetext("three.png", "500", "true");
   for (int letgo : {0, 10}) {
     SCOPED_TRACE(letgo);
     Branding b(three, {"one.png", "two.png", "three.png"});
@@ -175,8 +196,8 @@ TEST_F(Splash, AKeyHeldWithoutRepeatsEndsEverySkippablePage) {
 // A damaged configuration still shows what can be read of it, and says so once, on the first
 // page: one line for the file.
 TEST_F(Splash, ADamagedConfigurationIsOneConsoleLine) {
-  const std::string damaged = pagetext("one.png", "1\xb50", "tr\xffe") + "\xff\xff\xff\xff\xff\n" +
-                              pagetext("two.png", "40", "true");
+  const std::string damaged =
+      pagetext("one.png", "1\xb50", "tr\xffe") + "\xff\xff\xff\xff\xff\n" + pagetext("two.png", "40", "true");
   const std::pair<std::string, std::string> cases[] = {
       {damaged,
        "splashconfig.txt is damaged: page 1 has the time 1 from a damaged line, page 1 is not skippable: its skip "
@@ -195,8 +216,8 @@ TEST_F(Splash, ADamagedConfigurationIsOneConsoleLine) {
 }
 
 TEST_F(Splash, NoPageOrAZeroTimeNeverHoldsTheStart) {
-  const std::string configs[] = {pagetext("none", "5", "true"), pagetext("z.png", "0", "no"), pagetext("z.png", "-3", "no"),
-                                 "file z.png\n;---\n"};
+  const std::string configs[] = {pagetext("none", "5", "true"), pagetext("z.png", "0", "no"),
+                                 pagetext("z.png", "-3", "no"), "file z.png\n;---\n"};
   for (const std::string& config : configs) {
     SCOPED_TRACE(config);
     Branding b(config, {"z.png"});

@@ -33,14 +33,17 @@ class Stage : public adv::Adventure {
   }
   // n frames of the pop-up as the layer draws it, at its fade step `ingame`.
   static void popframes(int n) {
-    qmh::run(n, [](int) {
-      inputter();
-      fading();
-      layer = 2;
-      pf::setalpha(float(ingame) * 0.0625f);
-      showmapstage();
-      pf::setalpha(1);
-    }, false);
+    qmh::run(
+        n,
+        [](int) {
+          inputter();
+          fading();
+          layer = 2;
+          pf::setalpha(float(ingame) * 0.0625f);
+          showmapstage();
+          pf::setalpha(1);
+        },
+        false);
   }
   static void pointat(int x, int y) {
     qmh::move(qmh::frame() + 1, x, y);

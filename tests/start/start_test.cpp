@@ -44,7 +44,7 @@ TEST(Start, SplashPagesLoadingMenuAndQuit) {
   while (qm::close != 1 && passes < 2000) {
     mainpass();
     ++passes;
-    std::string screen = show == zuvo ? "splash" + std::to_string(intropage)
+    std::string screen = show == zuvo    ? "splash" + std::to_string(intropage)
                          : show == loadd ? "loading"
                          : show == menu  ? (ingameshow == popquit ? "quit" : "menu")
                                          : "other";
@@ -63,11 +63,11 @@ TEST(Start, SplashPagesLoadingMenuAndQuit) {
   }
   EXPECT_EQ(qm::close, 1);
   EXPECT_EQ(first["splash1"], 1);
-  EXPECT_EQ(first["splash2"], 150 + 17);          // 150 frames, then 17 of darkening
-  EXPECT_EQ(first["loading"], 167 + 200 + 16);    // page 2's 200 frames end on frame 366
-  EXPECT_EQ(first["menu"], 383 + 279 + 17);       // the loading screen's 280 frames, then the fade
+  EXPECT_EQ(first["splash2"], 150 + 17);        // 150 frames, then 17 of darkening
+  EXPECT_EQ(first["loading"], 167 + 200 + 16);  // page 2's 200 frames end on frame 366
+  EXPECT_EQ(first["menu"], 383 + 279 + 17);     // the loading screen's 280 frames, then the fade
   EXPECT_EQ(first["quit"], quitclick);
-  EXPECT_EQ(frame, confirm + 17);                 // the fade to the end, then the loop stops
+  EXPECT_EQ(frame, confirm + 17);  // the fade to the end, then the loop stops
   EXPECT_EQ(first.count("other"), 0u);
   EXPECT_EQ(fadeshow, exxx);
 

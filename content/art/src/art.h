@@ -13,8 +13,8 @@ namespace art {
 // ---------------------------------------------------------------------------------------------
 // Manifest: every file the game loads, with its size and kind (content/art/manifest.txt).
 struct Entry {
-    std::string path, group, kind;
-    int w = 0, h = 0, cellw = 0, cellh = 0, cells = 0;
+  std::string path, group, kind;
+  int w = 0, h = 0, cellw = 0, cellh = 0, cells = 0;
 };
 std::vector<Entry> readmanifest(const std::string& file);
 // Where a file lies on disk: the interface pictures share one folder "data/UI", however a screen
@@ -24,20 +24,20 @@ std::string diskpath(const std::string& path);
 // A generator run: the manifest, the output root (the build folder) and the group it makes.
 // Every image it writes must be an entry of its group; finish() fails when one was left out.
 struct Run {
-    std::string root, group;
-    std::map<std::string, Entry> entries;
-    std::map<std::string, bool> written;
-    Run(int argc, char** argv, const std::string& group);
-    const Entry& entry(const std::string& path) const;
-    std::string out(const std::string& path);  // marks written, makes folders, gives the full path
-    void restrict(const std::vector<std::string>& paths);  // this run makes only these
-    int finish();
+  std::string root, group;
+  std::map<std::string, Entry> entries;
+  std::map<std::string, bool> written;
+  Run(int argc, char** argv, const std::string& group);
+  const Entry& entry(const std::string& path) const;
+  std::string out(const std::string& path);              // marks written, makes folders, gives the full path
+  void restrict(const std::vector<std::string>& paths);  // this run makes only these
+  int finish();
 };
 
 // ---------------------------------------------------------------------------------------------
 // Palette: one lake-at-dusk look for everything. Colours are linear 0..1 RGB.
 struct Rgb {
-    double r, g, b;
+  double r, g, b;
 };
 Rgb mix(Rgb a, Rgb b, double t);
 Rgb shade(Rgb a, double f);  // f < 1 darker, > 1 lighter (towards white)
@@ -69,12 +69,12 @@ Rgb pucolour(int n);
 // ---------------------------------------------------------------------------------------------
 // Deterministic random numbers (every generator seeds its own).
 struct Rng {
-    uint64_t s;
-    explicit Rng(uint64_t seed) : s(seed * 0x9E3779B97F4A7C15ull + 1) {}
-    uint64_t next();
-    double uni();                      // 0..1
-    double range(double a, double b);  // a..b
-    int irange(int a, int b);          // inclusive
+  uint64_t s;
+  explicit Rng(uint64_t seed) : s(seed * 0x9E3779B97F4A7C15ull + 1) {}
+  uint64_t next();
+  double uni();                      // 0..1
+  double range(double a, double b);  // a..b
+  int irange(int a, int b);          // inclusive
 };
 double valuenoise(double x, double y, int seed);  // smooth 0..1
 double fbm(double x, double y, int seed, int octaves = 4);
@@ -82,14 +82,14 @@ double fbm(double x, double y, int seed, int octaves = 4);
 // ---------------------------------------------------------------------------------------------
 // Canvases and drawing helpers (cairo ARGB32).
 struct Canvas {
-    cairo_surface_t* surf = nullptr;
-    cairo_t* cr = nullptr;
-    int w = 0, h = 0;
-    Canvas(int w, int h);
-    ~Canvas();
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
-    uint32_t* px();  // premultiplied ARGB, stride w
+  cairo_surface_t* surf = nullptr;
+  cairo_t* cr = nullptr;
+  int w = 0, h = 0;
+  Canvas(int w, int h);
+  ~Canvas();
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+  uint32_t* px();  // premultiplied ARGB, stride w
 };
 
 void colour(cairo_t* cr, Rgb c, double a = 1.0);
@@ -101,8 +101,8 @@ void heart(cairo_t* cr, double cx, double cy, double s);
 void glow(cairo_t* cr, double cx, double cy, double r, Rgb c, double a = 1.0);
 // The game's framed lacquer panel (pop-ups, fields): dark gradient face, gold double rim
 // (without its inner thin line where pictures come close to the rim).
-void panel(cairo_t* cr, double x, double y, double w, double h, double r, int seed,
-           Rgb face = pal::lacquer, double rim = 1.0, bool innerline = true);
+void panel(cairo_t* cr, double x, double y, double w, double h, double r, int seed, Rgb face = pal::lacquer,
+           double rim = 1.0, bool innerline = true);
 // A gold button body with its caption area in the upper part (the lower part is shadow).
 void buttonbody(cairo_t* cr, double x, double y, double w, double h, double r);
 // Gold-rim vertical gradient fill of the current path.
@@ -111,15 +111,29 @@ void goldfill(cairo_t* cr, double y0, double y1);
 void sheen(cairo_t* cr, double y0, double y1, double a);
 
 // Text through FreeType faces of Debian's font packages.
-enum Face { sans, sansbold, sanscond, sanscondbold, serif, serifbold, serifcondbold, serifitalic,
-            freeserif, freeserifbold, freesans, freesansbold, freeserifbolditalic, mono, facecount };
+enum Face {
+  sans,
+  sansbold,
+  sanscond,
+  sanscondbold,
+  serif,
+  serifbold,
+  serifcondbold,
+  serifitalic,
+  freeserif,
+  freeserifbold,
+  freesans,
+  freesansbold,
+  freeserifbolditalic,
+  mono,
+  facecount
+};
 cairo_font_face_t* face(Face f);
-void text(cairo_t* cr, const std::string& utf8, Face f, double size, double cx, double cy,
-          Rgb fill, double outline = 0, Rgb outlinec = pal::ink, double shadow = 0);
+void text(cairo_t* cr, const std::string& utf8, Face f, double size, double cx, double cy, Rgb fill, double outline = 0,
+          Rgb outlinec = pal::ink, double shadow = 0);
 double textwidth(cairo_t* cr, const std::string& utf8, Face f, double size);
 // Gold embossed headline text centred at (cx, cy).
-void goldtext(cairo_t* cr, const std::string& utf8, Face f, double size, double cx, double cy,
-              double outline = 3);
+void goldtext(cairo_t* cr, const std::string& utf8, Face f, double size, double cx, double cy, double outline = 3);
 
 // Blur of the alpha channel (box blur passes) into a shadow colour, under existing pixels.
 void dropshadow(Canvas& c, int radius, double dx, double dy, double a);

@@ -8,8 +8,7 @@
 namespace art {
 
 // samples: interleaved, -1..1; channels 1 or 2
-void writeogg(const std::string& file, const std::vector<float>& samples, int channels, int rate,
-              float quality = 0.4f);
+void writeogg(const std::string& file, const std::vector<float>& samples, int channels, int rate, float quality = 0.4f);
 // The bytes of the Ogg Vorbis file, and with decoded the 16-bit interleaved samples a player
 // decodes from it.
 std::string encodeogg(const std::vector<float>& samples, int channels, int rate, float quality,

@@ -17,12 +17,12 @@ void titlelogo(cairo_t* cr, double cx, double cy, double scale);
 
 // A dusk landscape with a lake: sky, moon or sun, hills, water with reflections.
 struct Scene {
-    Rgb skytop, skybottom, hills, far, water;
-    double horizon = 0.55;  // fraction of the height
-    double sunx = 0.7, suny = 0.25, sunr = 40;
-    Rgb sun{1, 0.9, 0.7};
-    bool moon = false, stars = false, reeds = true, trees = false, mist = 0;
-    int seed = 1;
+  Rgb skytop, skybottom, hills, far, water;
+  double horizon = 0.55;  // fraction of the height
+  double sunx = 0.7, suny = 0.25, sunr = 40;
+  Rgb sun{1, 0.9, 0.7};
+  bool moon = false, stars = false, reeds = true, trees = false, mist = 0;
+  int seed = 1;
 };
 void landscape(cairo_t* cr, int w, int h, const Scene& s);
 

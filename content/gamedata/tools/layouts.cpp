@@ -13,27 +13,29 @@ namespace qmdata {
 
 namespace {
 
-std::string linemsg(int line, const std::string& what) {
-  return "line " + std::to_string(line) + ": " + what;
-}
+std::string linemsg(int line, const std::string& what) { return "line " + std::to_string(line) + ": " + what; }
 
 bool readnumber(const std::string& s, size_t& pos, int& v) {
   size_t start = pos;
   bool neg = false;
-  if (pos < s.size() && (s[pos] == '-' || s[pos] == '+')) { neg = s[pos] == '-'; ++pos; }
+  if (pos < s.size() && (s[pos] == '-' || s[pos] == '+')) {
+    neg = s[pos] == '-';
+    ++pos;
+  }
   size_t digits = pos;
   long long acc = 0;
   while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9' && acc < 100000) acc = acc * 10 + (s[pos++] - '0');
-  if (pos == digits) { pos = start; return false; }
+  if (pos == digits) {
+    pos = start;
+    return false;
+  }
   v = static_cast<int>(neg ? -acc : acc);
   return true;
 }
 
 }  // namespace
 
-bool layoutcountok(int n) {
-  return n == 64 || n == 96 || n == 120 || n == 144 || n == 160 || n == 168;
-}
+bool layoutcountok(int n) { return n == 64 || n == 96 || n == 120 || n == 144 || n == 160 || n == 168; }
 
 std::vector<LayoutSource> parselayouts(const std::string& text, std::vector<std::string>& errors) {
   std::vector<LayoutSource> out;
@@ -44,8 +46,8 @@ std::vector<LayoutSource> parselayouts(const std::string& text, std::vector<std:
   int layerfrom = 0, layerto = 0, ox = 0, oy = 0, row = 0;
   int target = 0, targetline = 0;
   bool fromtop = false;
-  bool apart = false;          // the current block's tiles stand apart: "count" leaves them alone
-  std::vector<Tile> kept;      // such tiles of the current layout, added after trimming
+  bool apart = false;      // the current block's tiles stand apart: "count" leaves them alone
+  std::vector<Tile> kept;  // such tiles of the current layout, added after trimming
   // Brings the layout down to its "count": takes away uncovered tiles, the lowest first (so
   // that towers and peaks keep their height) and among them those furthest from the middle.
   auto trimtocount = [&]() {
@@ -62,7 +64,10 @@ std::vector<LayoutSource> parselayouts(const std::string& text, std::vector<std:
     }
     while (static_cast<int>(t.size()) > target) {
       long cx2 = 0, cy2 = 0;
-      for (const auto& k : t) { cx2 += 2 * k.x; cy2 += 2 * k.y; }
+      for (const auto& k : t) {
+        cx2 += 2 * k.x;
+        cy2 += 2 * k.y;
+      }
       cx2 /= static_cast<long>(t.size());
       cy2 /= static_cast<long>(t.size());
       int best = -1;
@@ -89,15 +94,20 @@ std::vector<LayoutSource> parselayouts(const std::string& text, std::vector<std:
     auto& t = out.back().tiles;
     int x0 = INT_MAX, x1 = INT_MIN, y0 = INT_MAX, y1 = INT_MIN;
     for (const auto& k : t) {
-      x0 = std::min(x0, k.x); x1 = std::max(x1, k.x);
-      y0 = std::min(y0, k.y); y1 = std::max(y1, k.y);
+      x0 = std::min(x0, k.x);
+      x1 = std::max(x1, k.x);
+      y0 = std::min(y0, k.y);
+      y1 = std::max(y1, k.y);
     }
     // The board's middle lies at x 18, y 9 on the lowest layer (home point near the canvas
     // centre); odd spans round toward the top left.
     auto floordiv2 = [](int v) { return v >= 0 ? v / 2 : -((1 - v) / 2); };
     int dx = 18 - floordiv2(x0 + x1);
     int dy = 9 - floordiv2(y0 + y1);
-    for (auto& k : t) { k.x += dx; k.y += dy; }
+    for (auto& k : t) {
+      k.x += dx;
+      k.y += dy;
+    }
   };
   while (std::getline(in, raw)) {
     ++line;
@@ -128,7 +138,10 @@ std::vector<LayoutSource> parselayouts(const std::string& text, std::vector<std:
       errors.push_back(linemsg(line, "text before the first level"));
       continue;
     }
-    if (s == "centre off") { centre = false; continue; }
+    if (s == "centre off") {
+      centre = false;
+      continue;
+    }
     if (s.rfind("count ", 0) == 0) {
       size_t pos = 6;
       int n = 0;
@@ -171,7 +184,10 @@ std::vector<LayoutSource> parselayouts(const std::string& text, std::vector<std:
       int a = 0, b = 0;
       bool ok = readnumber(s, pos, a);
       b = a;
-      if (ok && pos < s.size() && s[pos] == '-') { ++pos; ok = readnumber(s, pos, b); }
+      if (ok && pos < s.size() && s[pos] == '-') {
+        ++pos;
+        ok = readnumber(s, pos, b);
+      }
       ox = oy = 0;
       while (ok && pos < s.size() && s[pos] == ' ') ++pos;
       apart = ok && s.size() >= 6 && s.compare(s.size() - 6, 6, " apart") == 0;
@@ -345,7 +361,8 @@ std::vector<std::string> hiddentiles(const std::vector<Tile>& t) {
         if (std::abs(dx) <= 31 && std::abs(dy) <= 39) {
           p.push_back("tile " + std::to_string(i + 1) + " (" + std::to_string(t[i].x) + "," + std::to_string(t[i].y) +
                       ",layer " + std::to_string(t[i].layer) + ") can be free while tile " + std::to_string(j + 1) +
-                      " (" + std::to_string(t[j].x) + "," + std::to_string(t[j].y) + ",layer " + std::to_string(t[j].layer) + ") hides it");
+                      " (" + std::to_string(t[j].x) + "," + std::to_string(t[j].y) + ",layer " +
+                      std::to_string(t[j].layer) + ") hides it");
           break;
         }
       }
@@ -357,13 +374,29 @@ std::vector<std::string> hiddentiles(const std::vector<Tile>& t) {
 std::vector<int> dealkinds(int n) {
   int farbanz = 0, umanz = 0, teiler = 0;
   switch (n) {
-    case 144: farbanz = 24; umanz = 8; teiler = 6; break;
+    case 144:
+      farbanz = 24;
+      umanz = 8;
+      teiler = 6;
+      break;
     case 120:
-    case 160: farbanz = 20; umanz = 10; teiler = 4; break;
+    case 160:
+      farbanz = 20;
+      umanz = 10;
+      teiler = 4;
+      break;
     case 64:
     case 96:
-    case 152: farbanz = 16; umanz = 8; teiler = 4; break;
-    case 168: farbanz = 14; umanz = 7; teiler = 4; break;
+    case 152:
+      farbanz = 16;
+      umanz = 8;
+      teiler = 4;
+      break;
+    case 168:
+      farbanz = 14;
+      umanz = 7;
+      teiler = 4;
+      break;
     default: return {};
   }
   std::vector<int> k(n + 1, 0);

@@ -25,10 +25,10 @@ constexpr int maxlayer = 10;
 bool layoutcountok(int n);
 
 struct LayoutSource {
-  int number = 0;          // level file number 1..60
-  std::string name;        // the designer's name for the shape
-  std::vector<Tile> tiles; // in drawing order once the converter has sorted them
-  int line = 0;            // source line of the "level" header, for messages
+  int number = 0;           // level file number 1..60
+  std::string name;         // the designer's name for the shape
+  std::vector<Tile> tiles;  // in drawing order once the converter has sorted them
+  int line = 0;             // source line of the "level" header, for messages
 };
 
 // Reads the layout source text. Syntax, one item a line (a line starting with "//" is a comment):

@@ -124,7 +124,8 @@ int cmdlayouts(const std::string& src, const std::string& outdir, const std::str
     const LayoutSource* l = nullptr;
     for (const auto& c : layouts)
       if (c.number == n) l = &c;
-    std::string where = "level " + std::to_string(n) + " (" + l->name + ", source line " + std::to_string(l->line) + ")";
+    std::string where =
+        "level " + std::to_string(n) + " (" + l->name + ", source line " + std::to_string(l->line) + ")";
     Arranged ar = arrangeforclearing(l->tiles, n);
     const SolveResult& s = ar.result;
     std::string bytes = layoutfile(ar.tiles);
@@ -144,16 +145,26 @@ int cmdlayouts(const std::string& src, const std::string& outdir, const std::str
     std::vector<Tile> shape = l->tiles;
     if (!shape.empty()) {
       int x0 = shape[0].x, y0 = shape[0].y;
-      for (const auto& t : shape) { x0 = std::min(x0, t.x); y0 = std::min(y0, t.y); }
-      for (auto& t : shape) { t.x -= x0; t.y -= y0; }
+      for (const auto& t : shape) {
+        x0 = std::min(x0, t.x);
+        y0 = std::min(y0, t.y);
+      }
+      for (auto& t : shape) {
+        t.x -= x0;
+        t.y -= y0;
+      }
       sortdrawingorder(shape);
     }
     if (!shapes.insert(shape).second) problems.push_back(where + ": same shape as an earlier level");
     if (s.cleared) ++cleared;
     char row[200];
-    std::snprintf(row, sizeof row, "%5d  %5zu  %6d  %4d  %5d  %5d  %4d  %5d  %-7s  %5d  %15ld  %s\n", n, l->tiles.size(),
-                  layoutlayers(l->tiles), s.freeatstart, s.pairsatstart, s.ordinarykept, s.pairsafterdraws, s.drawrisk,
-                  s.cleared ? "yes" : s.exhausted ? "unknown" : "no", ar.attempt, s.nodes, l->name.c_str());
+    std::snprintf(row, sizeof row, "%5d  %5zu  %6d  %4d  %5d  %5d  %4d  %5d  %-7s  %5d  %15ld  %s\n", n,
+                  l->tiles.size(), layoutlayers(l->tiles), s.freeatstart, s.pairsatstart, s.ordinarykept,
+                  s.pairsafterdraws, s.drawrisk,
+                  s.cleared     ? "yes"
+                  : s.exhausted ? "unknown"
+                                : "no",
+                  ar.attempt, s.nodes, l->name.c_str());
     rep << row;
     files.emplace_back(n, bytes);
   }
@@ -183,7 +194,8 @@ int cmdboards(const std::string& src, const std::string& outdir) {
     if (!numbers.count(n)) errors.push_back("board " + std::to_string(n) + " is missing");
   if (boards.size() != 5) errors.push_back("there must be exactly five boards");
   for (const auto& b : boards)
-    for (const auto& p : validateboardfile(boardfile(b))) errors.push_back("board " + std::to_string(b.number) + ": " + p);
+    for (const auto& p : validateboardfile(boardfile(b)))
+      errors.push_back("board " + std::to_string(b.number) + ": " + p);
   if (!errors.empty()) return fail(src, errors);
   for (const auto& b : boards)
     if (!writefile(fs::path(outdir) / ("board" + std::to_string(b.number) + ".lvl"), boardfile(b))) return 1;
@@ -217,14 +229,22 @@ int cmdcheck(const std::string& src) {
       for (const auto& t : l.tiles) c += t.layer == e;
       perlayer += (e > 1 ? "+" : "") + std::to_string(c);
     }
-    std::cout << "level " << l.number << " " << l.name << ": " << l.tiles.size() << " tiles, "
-              << layoutlayers(l.tiles) << " layers (" << perlayer << "), " << (p.empty() ? "valid" : p[0])
+    std::cout << "level " << l.number << " " << l.name << ": " << l.tiles.size() << " tiles, " << layoutlayers(l.tiles)
+              << " layers (" << perlayer << "), " << (p.empty() ? "valid" : p[0])
               << (p.size() > 1 ? " (+" + std::to_string(p.size() - 1) + ")" : "")
-              << (p.empty() ? (s.cleared ? ", cleared (order " + std::to_string(ar.attempt) + ", " + std::to_string(s.freeatstart) + " free, " + std::to_string(s.pairsatstart) + " pairs, " + std::to_string(s.ordinarykept) + " kept through the power-up draws)" : ", NOT cleared, left " + std::to_string(s.leftover) + (s.exhausted ? " (search budget spent)" : " (searched out)")) : "")
+              << (p.empty() ? (s.cleared ? ", cleared (order " + std::to_string(ar.attempt) + ", " +
+                                               std::to_string(s.freeatstart) + " free, " +
+                                               std::to_string(s.pairsatstart) + " pairs, " +
+                                               std::to_string(s.ordinarykept) + " kept through the power-up draws)"
+                                         : ", NOT cleared, left " + std::to_string(s.leftover) +
+                                               (s.exhausted ? " (search budget spent)" : " (searched out)"))
+                            : "")
               << "\n";
     for (size_t i = 1; i < p.size() && i < 4; ++i) std::cout << "    " << p[i] << "\n";
     auto hid = hiddentiles(l.tiles);
-    if (!hid.empty()) std::cout << "    level " << l.number << ": " << hid.size() << " tiles can be free but hidden, e.g. " << hid[0] << "\n";
+    if (!hid.empty())
+      std::cout << "    level " << l.number << ": " << hid.size() << " tiles can be free but hidden, e.g. " << hid[0]
+                << "\n";
   }
   return 0;
 }

@@ -37,7 +37,10 @@ int borderpiece(const bool nb[8], int* count) {
     bool ok = true;
     for (int a : rules[p].absent) ok = ok && !nb[a];
     for (int a : rules[p].present) ok = ok && nb[a];
-    if (ok) { piece = p; ++holds; }
+    if (ok) {
+      piece = p;
+      ++holds;
+    }
   }
   if (count) *count = holds;
   return piece;
@@ -135,8 +138,7 @@ std::vector<std::string> validateboardfile(const std::string& bytes) {
       std::string at = "row " + std::to_string(r) + " column " + std::to_string(c);
       if (edge && holds != 1)
         p.push_back(at + ": its edge gets " + (holds == 0 ? "no border piece" : "several border pieces"));
-      if (!edge && piece != 0 && holds > 1)
-        p.push_back(at + ": an inner corner gets several border pieces");
+      if (!edge && piece != 0 && holds > 1) p.push_back(at + ": an inner corner gets several border pieces");
     }
   return p;
 }

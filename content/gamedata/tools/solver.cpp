@@ -18,7 +18,11 @@ using Board = std::array<uint64_t, maxtiles / 64>;
 struct BoardHash {
   size_t operator()(const Board& b) const {
     uint64_t h = 1469598103934665603ull;
-    for (uint64_t w : b) { h ^= w; h *= 1099511628211ull; h ^= h >> 29; }
+    for (uint64_t w : b) {
+      h ^= w;
+      h *= 1099511628211ull;
+      h ^= h >> 29;
+    }
     return static_cast<size_t>(h);
   }
 };
@@ -33,7 +37,10 @@ struct Links {
 Links links(const std::vector<Tile>& t) {
   int n = static_cast<int>(t.size());
   Links l;
-  l.left.resize(n); l.right.resize(n); l.above.resize(n); l.below.resize(n);
+  l.left.resize(n);
+  l.right.resize(n);
+  l.above.resize(n);
+  l.below.resize(n);
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j) {
       if (i == j) continue;
@@ -51,11 +58,20 @@ Links links(const std::vector<Tile>& t) {
 }
 
 bool isfree(const Links& l, const Board& b, int i) {
-  for (int j : l.above[i]) if (has(b, j)) return false;
+  for (int j : l.above[i])
+    if (has(b, j)) return false;
   bool left = false, right = false;
-  for (int j : l.left[i]) if (has(b, j)) { left = true; break; }
+  for (int j : l.left[i])
+    if (has(b, j)) {
+      left = true;
+      break;
+    }
   if (!left) return true;
-  for (int j : l.right[i]) if (has(b, j)) { right = true; break; }
+  for (int j : l.right[i])
+    if (has(b, j)) {
+      right = true;
+      break;
+    }
   return !right;
 }
 
@@ -115,19 +131,27 @@ struct Search {
         if (!has(b, i)) continue;
         int k = kind[i] & 63;
         ++total[k];
-        if (isfree(l, b, i)) { ++freecount[k]; freeof[k].push_back(i); }
+        if (isfree(l, b, i)) {
+          ++freecount[k];
+          freeof[k].push_back(i);
+        }
       }
       bool any = false;
       for (int k = 0; k < 64; ++k)
         if (total[k] >= 2 && freecount[k] == total[k] && total[k] % 2 == 0) {
-          for (int v : freeof[k]) { drop(b, v); taken.push_back(v); }
+          for (int v : freeof[k]) {
+            drop(b, v);
+            taken.push_back(v);
+          }
           left -= total[k];
           any = true;
         }
       if (!any) {
         if (left == 0) break;
         // Choices: every pair of free tiles of one kind.
-        struct Move { int i, j, score; };
+        struct Move {
+          int i, j, score;
+        };
         std::vector<Move> moves;
         for (int k = 0; k < 64; ++k)
           for (size_t a = 0; a < freeof[k].size(); ++a)
@@ -302,8 +326,12 @@ SolveResult solvedeal(const std::vector<Tile>& tiles, const std::vector<int>& ki
   for (int i = 0; i < n; ++i) b[i >> 6] |= uint64_t{1} << (i & 63);
   std::vector<int> freekind(64, 0);
   for (int i = 0; i < n; ++i)
-    if (isfree(s.l, b, i)) { ++r.freeatstart; ++freekind[kinds[i] & 63]; }
-  for (int c : freekind) if (c >= 2) ++r.pairsatstart;
+    if (isfree(s.l, b, i)) {
+      ++r.freeatstart;
+      ++freekind[kinds[i] & 63];
+    }
+  for (int c : freekind)
+    if (c >= 2) ++r.pairsatstart;
   r.cleared = s.run(b, n);
   r.nodes = s.nodes;
   r.exhausted = !r.cleared && s.nodes >= budget;
@@ -385,7 +413,10 @@ int drawstotake(const std::vector<bool>& free) {
   for (int d = 0; d <= 4 && need == 5; ++d) {
     std::vector<uint32_t> next;
     for (uint32_t left : level) {
-      if (freeleft(left) <= 1) { need = d; break; }
+      if (freeleft(left) <= 1) {
+        need = d;
+        break;
+      }
       for (int r = 0; r < m; ++r) {
         if (!(left >> r & 1)) continue;
         int low = 0;
@@ -417,7 +448,10 @@ std::pair<int, int> drawworstcase(const std::vector<bool>& free, const std::vect
   std::sort(cost.begin(), cost.end());
   int left = 4, taken = 0;
   for (int c : cost)
-    if (c <= left) { left -= c; ++taken; }
+    if (c <= left) {
+      left -= c;
+      ++taken;
+    }
   return {static_cast<int>(cost.size()) - taken, sturdy};
 }
 
@@ -461,7 +495,8 @@ Arranged climbforpairs(const std::vector<Tile>& tiles, int level, long budget) {
       std::swap(t[i], t[j]);
       std::vector<bool>::swap(free[i], free[j]);
       auto s = drawworstcase(free, dealt);
-      if (std::min(s.first, 3) > std::min(score.first, 3) || (std::min(s.first, 3) == std::min(score.first, 3) && s.second >= score.second)) {
+      if (std::min(s.first, 3) > std::min(score.first, 3) ||
+          (std::min(s.first, 3) == std::min(score.first, 3) && s.second >= score.second)) {
         score = s;
       } else {
         std::swap(t[i], t[j]);

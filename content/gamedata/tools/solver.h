@@ -60,6 +60,6 @@ struct Arranged {
 // then the one with the most free pairs (four free pairs and a move kept are enough); the
 // plain order when none can be cleared.
 Arranged arrangeforclearing(const std::vector<Tile>& tiles, int level, int attempts = 4000, long budget = 100000,
-                           int choices = 20);
+                            int choices = 20);
 
 }  // namespace qmdata

@@ -83,7 +83,12 @@ std::string timesfile(const std::vector<int>& limits) {
 
 std::vector<std::string> checksplashconfig(const std::string& text) {
   std::vector<std::string> p;
-  struct Slot { bool hasfile = false; std::string file; int time = 0; bool hastime = false, hasskip = false; };
+  struct Slot {
+    bool hasfile = false;
+    std::string file;
+    int time = 0;
+    bool hastime = false, hasskip = false;
+  };
   std::vector<Slot> slots(2);
   int slot = 1, lines = 0;
   std::istringstream in(text);
@@ -92,8 +97,14 @@ std::vector<std::string> checksplashconfig(const std::string& text) {
     ++lines;
     if (!l.empty() && l.back() == '\r') l.pop_back();
     std::string key = l.substr(0, 4), value = l.size() > 5 ? l.substr(5) : "";
-    if (key == "file") { slots[slot].hasfile = true; slots[slot].file = value; }
-    if (key == "time") { slots[slot].hastime = true; slots[slot].time = leadingint(value); }
+    if (key == "file") {
+      slots[slot].hasfile = true;
+      slots[slot].file = value;
+    }
+    if (key == "time") {
+      slots[slot].hastime = true;
+      slots[slot].time = leadingint(value);
+    }
     if (key == "skip") slots[slot].hasskip = true;
     if (key == ";---") {
       ++slot;
@@ -111,10 +122,14 @@ std::vector<std::string> checksplashconfig(const std::string& text) {
       p.push_back(at + ": no picture named (write \"file none\" for a slot that is no page)");
       continue;
     }
-    if (s.file == "none") { seennone = true; continue; }
+    if (s.file == "none") {
+      seennone = true;
+      continue;
+    }
     ++pages;
     if (seennone) p.push_back(at + ": a page after a \"none\" slot is never shown");
-    if (s.file.find('/') != std::string::npos || s.file.find('\\') != std::string::npos || s.file.find("..") != std::string::npos)
+    if (s.file.find('/') != std::string::npos || s.file.find('\\') != std::string::npos ||
+        s.file.find("..") != std::string::npos)
       p.push_back(at + ": the picture must be a plain file name in data/branding/");
     if (!s.hastime || s.time <= 0) p.push_back(at + ": needs a time above 0 frames");
     if (!s.hasskip) p.push_back(at + ": needs a skip line");

@@ -9,8 +9,8 @@ namespace qmdata {
 // Time limits are worked out per stage from the level's tile count:
 //   limit = base + pairs x seconds per pair, rounded up to whole ten seconds.
 struct TimeRule {
-  int stage = 0;        // 1..6, ten levels each
-  int base = 0;         // seconds for looking the board over
+  int stage = 0;          // 1..6, ten levels each
+  int base = 0;           // seconds for looking the board over
   int tenthsperpair = 0;  // tenths of a second allowed per pair
 };
 

@@ -14,7 +14,11 @@ bool tolatin1(const std::string& u, std::string& out) {
   out.clear();
   for (size_t i = 0; i < u.size();) {
     unsigned char c = static_cast<unsigned char>(u[i]);
-    if (c < 0x80) { out.push_back(static_cast<char>(c)); ++i; continue; }
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+      ++i;
+      continue;
+    }
     if ((c & 0xe0) != 0xc0 || i + 1 >= u.size()) return false;
     unsigned char d = static_cast<unsigned char>(u[i + 1]);
     if ((d & 0xc0) != 0x80) return false;
