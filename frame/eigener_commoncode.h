@@ -44,41 +44,26 @@ inline double cosdeg(double d) { return std::cos(d * std::numbers::pi / 180.0); 
 
 // For the resets of each file's state: arrays of any rank back to empty elements, and image and
 // sound handles freed (which sets them to 0).
-template <class T>
-void clearone(T& v) {
+// Calls f on every element of v, through arrays of arrays.
+template <class T, class F>
+void eachelement(T& v, F f) {
   if constexpr (std::is_array_v<T>) {
-    for (auto& e : v) clearone(e);
+    for (auto& e : v) eachelement(e, f);
   } else {
-    v = T{};
+    f(v);
   }
 }
 template <class... T>
 void clearall(T&... v) {
-  (clearone(v), ...);
-}
-template <class T>
-void freeimageall(T& v) {
-  if constexpr (std::is_array_v<T>) {
-    for (auto& e : v) freeimageall(e);
-  } else {
-    pf::freeimage(v);
-  }
+  (eachelement(v, [](auto& e) { e = std::remove_reference_t<decltype(e)>{}; }), ...);
 }
 template <class... T>
 void freeimages(T&... v) {
-  (freeimageall(v), ...);
-}
-template <class T>
-void freesoundall(T& v) {
-  if constexpr (std::is_array_v<T>) {
-    for (auto& e : v) freesoundall(e);
-  } else {
-    pf::freesound(v);
-  }
+  (eachelement(v, [](pf::Image& e) { pf::freeimage(e); }), ...);
 }
 template <class... T>
 void freesounds(T&... v) {
-  (freesoundall(v), ...);
+  (eachelement(v, [](pf::Sound& e) { pf::freesound(e); }), ...);
 }
 
 // ---- system services ------------------------------------------------------------------------
