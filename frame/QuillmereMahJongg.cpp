@@ -346,11 +346,6 @@ void loadsettings() {
   musiklaut = musiklautsoll;
 }
 
-void checksettings() {
-  std::vector<std::string> fixes;
-  checkinto(fixes);
-}
-
 void savesettings(int how) {
   if (how == 1) {
     for (Setting& s : settings) *s.value = s.standard;

@@ -77,7 +77,6 @@ void makepath();             // builds userpath, creates the folder when missing
                              // what interrupted saves left behind; sets savingoff
 void loadsettings();         // reads "settings.txt", corrects bad values, sets musiklaut
 void savesettings(int how);  // how 1 first resets the six settings to their defaults
-void checksettings();        // corrects out-of-range settings; one console line for all
 
 // ---- display ----------------------------------------------------------------------------------
 extern int32_t WindowHandle;  // the game window of the last display set-up

@@ -617,20 +617,10 @@ void matchpair(int h) {
   int p = kind - 24;
   for (int t : {h, m}) {
     incpoints(mjx[t], mjy[t], 30);
-    insteff(float(mjx[t]), float(mjy[t]), 306, 0, 0);
-    for (int k = 1; k <= 30; ++k) {
-      double a = Rand(4, 8);
-      double b = Rand(4, 8);
-      insteff(float(mjx[t]), float(mjy[t]), 1006, float(a * cosdeg(12.0 * k)), float(b * sindeg(12.0 * k)));
-    }
+    putileburst(float(mjx[t]), float(mjy[t]));
   }
   if (validslot(aktplayer)) playerpusoll[aktplayer][p] = 90;
-  static const int sparkcolour[5] = {0, 2, 4, 3, 1};
-  for (int k = 1; k <= 30; ++k) {
-    int rx = Rand(-40, 40);
-    int ry = Rand(-40, 8);
-    insteff(float(pux[p] + rx), float(puy[p] + ry), 100 + sparkcolour[p], float(rx * 0.1), float(ry * 0.1));
-  }
+  chargesparks(p);
   mjff[m] = mjff[h] = 0;
   mjf[m] = mjf[h] = 0;
   mjx[h] = -1;
