@@ -62,9 +62,9 @@ int mjmark = 0;
 int mjmoving = 0;
 int mover1 = 0, mover2 = 0;
 int altmover1 = 0, altmover2 = 0;
-int verschwinder = 8;
+constexpr int parkedfade = 8;  // frames the parked pair takes to vanish once the next pair flies
+int verschwinder = parkedfade;
 int undoing = 0;
-int mjrest1x = 547, mjrest1y = 691, mjrest2x = 487, mjrest2y = 691;
 int inruhe = 0;
 int shuffling = 0;
 int mjshufflea[10][245] = {};
@@ -714,7 +714,7 @@ void flightstep() {
     altmover1 = mover1;
     altmover2 = mover2;
     mover1 = mover2 = 0;
-    verschwinder = 8;
+    verschwinder = parkedfade;
     undoing = 0;
   }
 }
@@ -779,10 +779,6 @@ void redealstep() {
 }  // namespace
 
 void playmj() {
-  mjrest1x = 547;
-  mjrest1y = 691;
-  mjrest2x = 487;
-  mjrest2y = 691;
   hoverandclick();
   flightstep();
   parkedpairfade();
@@ -983,7 +979,7 @@ void preparelevelmahjongg() {
   }
   mjmark = 0;
   mjmoving = 0;
-  verschwinder = 8;
+  verschwinder = parkedfade;
   mover1 = mover2 = altmover1 = altmover2 = 0;
   undoing = 0;
   shuffling = 0;
@@ -1026,12 +1022,8 @@ void resetboardstate() {
   mover2 = 0;
   altmover1 = 0;
   altmover2 = 0;
-  verschwinder = 8;
+  verschwinder = parkedfade;
   undoing = 0;
-  mjrest1x = 547;
-  mjrest1y = 691;
-  mjrest2x = 487;
-  mjrest2y = 691;
   inruhe = 0;
   shuffling = 0;
   prefershuffle = 0;
