@@ -56,9 +56,9 @@ class Reader {
       else if (key == "constexpr") n.isconstexpr = word() == "true";
       else if (key == "isImplicit") n.implicit = word() == "true";
       else if (key == "loc") n.mainfile = location();
-      else if (key == "type") n.type = qualtype();
+      else if (key == "type") n.type = field("qualType");
       else if (key == "referencedDecl" || key == "foundReferencedDecl") {
-        std::string id = refid();
+        std::string id = field("id");
         if (!id.empty()) n.refs.push_back(id);
       } else if (key == "inner") {
         children(n);
@@ -107,28 +107,17 @@ class Reader {
     return !empty && !header;
   }
 
-  std::string qualtype() {
-    std::string t;
-    if (!open('{', '}')) return t;
+  // The text of one key of an object ("" without it), the rest passed over.
+  std::string field(const std::string& want) {
+    std::string out;
+    if (!open('{', '}')) return out;
     do {
       std::string key = string();
       expect(':');
-      if (key == "qualType") t = string();
+      if (key == want) out = string();
       else value();
     } while (more('}'));
-    return t;
-  }
-
-  std::string refid() {
-    std::string id;
-    if (!open('{', '}')) return id;
-    do {
-      std::string key = string();
-      expect(':');
-      if (key == "id") id = string();
-      else value();
-    } while (more('}'));
-    return id;
+    return out;
   }
 
   void value() {
@@ -155,7 +144,8 @@ class Reader {
   std::string word() {
     space();
     std::string w;
-    for (int c = peek(); c != EOF && (std::isalnum(c) || c == '-' || c == '+' || c == '.'); c = peek()) w += char(get());
+    for (int c = peek(); c != EOF && (std::isalnum(c) || c == '-' || c == '+' || c == '.'); c = peek())
+      w += char(get());
     if (w.empty()) bad_ = true, get();
     return w;
   }
@@ -281,8 +271,9 @@ Report check(const std::string& root, const std::string& file, const std::string
     return r;
   }
   close(fd);
-  std::string cmd = "cd " + shell(root) + " && clang++ " + flags + " -Xclang -ast-dump=json -Xclang -ast-dump-filter=" +
-                    scope + ":: " + shell(file) + " 2>" + shell(errfile);
+  std::string cmd = "cd " + shell(root) + " && clang++ " + flags +
+                    " -Xclang -ast-dump=json -Xclang -ast-dump-filter=" + scope + ":: " + shell(file) + " 2>" +
+                    shell(errfile);
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) {
     r.error = "could not start clang++";

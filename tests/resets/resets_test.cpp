@@ -27,7 +27,7 @@ TEST(Resets, EveryFileOfTheGamePutsItsStateBack) {
     const char* folder;
     const char* scope;
     bool needsreset;
-  } folders[] = {{"platform", "pf", false}, {"frame", "qm", true},    {"text", "qm", true},   {"records", "qm", true},
+  } folders[] = {{"platform", "pf", false}, {"frame", "qm", true},   {"text", "qm", true},  {"records", "qm", true},
                  {"mahjongg", "qm", true},  {"screens", "qm", true}, {"match3", "qm", true}};
   std::vector<std::string> files, scopes;
   std::vector<bool> needs;
