@@ -19,7 +19,7 @@
 namespace qm {
 // ---- start-up, main loop, frame dispatcher --------------------------------------------------
 std::u16string programmname;
-std::u16string version = u"mj1";
+const std::u16string version = u"mj1";
 int close = 0;
 pf::Timer frametimer = 0;
 pf::Timer timetimer = 0;
@@ -231,7 +231,7 @@ struct Setting {
   int* value;
   int standard;
 };
-Setting settings[6] = {
+const Setting settings[6] = {
     {"fullscreen", &fullscreen, 1}, {"musiklautsoll", &musiklautsoll, 280},
     {"soundlaut", &soundlaut, 280}, {"aktplayer", &aktplayer, -1},
     {"sprache", &sprache, 0},       {"playercursor", &playercursor, 1},
@@ -240,24 +240,24 @@ Setting settings[6] = {
 // Six short lines; more than this is not a settings file the game wrote.
 constexpr int settingsbytes = 4096;
 
-void correct(Setting& s, int to, std::vector<std::string>& fixes) {
+void correct(const Setting& s, int to, std::vector<std::string>& fixes) {
   fixes.push_back(std::string(s.name) + " " + std::to_string(*s.value) + " corrected to " + std::to_string(to));
   *s.value = to;
 }
 
 void checkinto(std::vector<std::string>& fixes) {
-  Setting& full = settings[0];
+  const Setting& full = settings[0];
   if (*full.value != 0 && *full.value != 1) correct(full, 1, fixes);
   for (int i = 1; i <= 2; ++i) {
-    Setting& v = settings[i];
+    const Setting& v = settings[i];
     if (*v.value < 0) correct(v, 0, fixes);
     if (*v.value > 280) correct(v, 280, fixes);
   }
-  Setting& akt = settings[3];
+  const Setting& akt = settings[3];
   if (*akt.value != -1 && !validslot(*akt.value)) correct(akt, -1, fixes);
-  Setting& spr = settings[4];
+  const Setting& spr = settings[4];
   if (*spr.value != english && *spr.value != deutsch) correct(spr, english, fixes);
-  Setting& cur = settings[5];
+  const Setting& cur = settings[5];
   if (*cur.value != 1 && *cur.value != -1) correct(cur, 1, fixes);
   // A damaged file is one console line, not one a field.
   if (!fixes.empty()) pf::print("settings.txt: " + listtext(fixes, 6));
@@ -306,7 +306,7 @@ void loadsettings() {
   std::string path = userpath + "settings.txt";
   settingslocked = 0;
   if (savingoff == 1) {
-    for (Setting& s : settings) *s.value = s.standard;
+    for (const Setting& s : settings) *s.value = s.standard;
     musiklaut = musiklautsoll;
     return;
   }
@@ -321,7 +321,7 @@ void loadsettings() {
     // The player's settings are still in the file: play with the defaults and leave it alone.
     pf::print("settings.txt cannot be read (" + pf::openerror() +
               "): the default settings are used and the file is left as it is");
-    for (Setting& s : settings) *s.value = s.standard;
+    for (const Setting& s : settings) *s.value = s.standard;
     settingslocked = 1;
   }
   if (f == 0) {
@@ -332,7 +332,7 @@ void loadsettings() {
     pf::print("settings.txt holds " + std::to_string(pf::filesize(f)) + " bytes: only the first " +
               std::to_string(settingsbytes) + " are read");
   std::vector<std::string> fixes;
-  for (Setting& s : settings) {
+  for (const Setting& s : settings) {
     std::string line = pf::readline(f);
     if (textisnumber(line) == 1) {
       *s.value = texttoint(line);
@@ -346,14 +346,9 @@ void loadsettings() {
   musiklaut = musiklautsoll;
 }
 
-void checksettings() {
-  std::vector<std::string> fixes;
-  checkinto(fixes);
-}
-
 void savesettings(int how) {
   if (how == 1) {
-    for (Setting& s : settings) *s.value = s.standard;
+    for (const Setting& s : settings) *s.value = s.standard;
   }
   if (savingoff == 1) return;
   if (settingslocked == 1) {
@@ -365,7 +360,7 @@ void savesettings(int how) {
     pf::print("settings.txt could not be written in " + userpath);
     return;
   }
-  for (Setting& s : settings) pf::writeline(f, std::to_string(*s.value));
+  for (const Setting& s : settings) pf::writeline(f, std::to_string(*s.value));
   pf::closefile(f);  // a failure is reported by the platform, with its reason
 }
 
@@ -411,7 +406,6 @@ void togglefullscreen() {
 
 void resetmainstate() {
   programmname = {};
-  version = u"mj1";
   close = 0;
   frametimer = 0;
   timetimer = 0;

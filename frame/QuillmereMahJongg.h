@@ -22,8 +22,9 @@ constexpr int english = 0;
 constexpr int deutsch = 1;
 
 // ---- start-up, main loop, frame dispatcher --------------------------------------------------
+// "mj1": the edition code, name of the single-instance guard
+extern const std::u16string version;
 extern std::u16string programmname;  // "Quillmere Mahjong": window title, part of the save folder
-extern std::u16string version;       // "mj1": edition code, name of the single-instance guard
 extern int close;                    // 1 ends the main loop after the current frame
 extern pf::Timer frametimer;         // 50 Hz, paces the main loop
 extern pf::Timer timetimer;          // 1 Hz, the level clock
@@ -77,7 +78,6 @@ void makepath();             // builds userpath, creates the folder when missing
                              // what interrupted saves left behind; sets savingoff
 void loadsettings();         // reads "settings.txt", corrects bad values, sets musiklaut
 void savesettings(int how);  // how 1 first resets the six settings to their defaults
-void checksettings();        // corrects out-of-range settings; one console line for all
 
 // ---- display ----------------------------------------------------------------------------------
 extern int32_t WindowHandle;  // the game window of the last display set-up

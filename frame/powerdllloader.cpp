@@ -3,7 +3,7 @@
 #include "frame/eigener_commoncode.h"
 
 namespace qm {
-std::string DllName = "power2.dll";
+const std::string DllName = "power2.dll";
 pf::Lib DllHandle = 0;
 PowerChangeFunc GetPowerChangeIdentifier = nullptr;
 WndProcFunc InstallWndProc = nullptr;
@@ -31,7 +31,6 @@ void testpowerdll() {
 }
 
 void resetpowerstate() {
-  DllName = "power2.dll";
   DllHandle = 0;
   GetPowerChangeIdentifier = nullptr;
   InstallWndProc = nullptr;

@@ -10,7 +10,7 @@ namespace qm {
 using PowerChangeFunc = int32_t (*)();
 using WndProcFunc = int32_t (*)(int32_t);
 
-extern std::string DllName;                       // "power2.dll"
+extern const std::string DllName;                 // "power2.dll"
 extern pf::Lib DllHandle;                         // 0 when the library did not load
 extern PowerChangeFunc GetPowerChangeIdentifier;  // non-zero after a power-state change
 extern WndProcFunc InstallWndProc;                // takes the game window after every display set-up

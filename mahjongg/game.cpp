@@ -30,8 +30,9 @@ int alevel = 0;
 float globalph = 0.0f;
 int wholeglow = 0;
 int maxitem = 0;
-int stonesoundx = -1;
-int mosssoundx = -1;
+constexpr int nosoundx = -1;  // a sound request of the frame: none
+int stonesoundx = nosoundx;
+int mosssoundx = nosoundx;
 pf::Image ddgamebg1 = 0;
 
 int points = 0;
@@ -381,8 +382,8 @@ void instgame() {
 void showgame() {
   const int p = aktplayer;
   if (!validslot(aktplayer)) return;
-  stonesoundx = -1;
-  mosssoundx = -1;
+  stonesoundx = nosoundx;
+  mosssoundx = nosoundx;
   if (ingame == 0 && qm::pause == -1) ++gamerun;
   layer = 1;
   maxitem = 150;
@@ -715,8 +716,8 @@ void resetlevelstate() {
   globalph = 0.0f;
   wholeglow = 0;
   maxitem = 0;
-  stonesoundx = -1;
-  mosssoundx = -1;
+  stonesoundx = nosoundx;
+  mosssoundx = nosoundx;
   points = 0;
   winrun = 0;
   loserun = 0;

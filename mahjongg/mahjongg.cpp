@@ -62,9 +62,9 @@ int mjmark = 0;
 int mjmoving = 0;
 int mover1 = 0, mover2 = 0;
 int altmover1 = 0, altmover2 = 0;
-int verschwinder = 8;
+constexpr int parkedfade = 8;  // frames the parked pair takes to vanish once the next pair flies
+int verschwinder = parkedfade;
 int undoing = 0;
-int mjrest1x = 547, mjrest1y = 691, mjrest2x = 487, mjrest2y = 691;
 int inruhe = 0;
 int shuffling = 0;
 int mjshufflea[10][245] = {};
@@ -617,20 +617,10 @@ void matchpair(int h) {
   int p = kind - 24;
   for (int t : {h, m}) {
     incpoints(mjx[t], mjy[t], 30);
-    insteff(float(mjx[t]), float(mjy[t]), 306, 0, 0);
-    for (int k = 1; k <= 30; ++k) {
-      double a = Rand(4, 8);
-      double b = Rand(4, 8);
-      insteff(float(mjx[t]), float(mjy[t]), 1006, float(a * cosdeg(12.0 * k)), float(b * sindeg(12.0 * k)));
-    }
+    putileburst(float(mjx[t]), float(mjy[t]));
   }
   if (validslot(aktplayer)) playerpusoll[aktplayer][p] = 90;
-  static const int sparkcolour[5] = {0, 2, 4, 3, 1};
-  for (int k = 1; k <= 30; ++k) {
-    int rx = Rand(-40, 40);
-    int ry = Rand(-40, 8);
-    insteff(float(pux[p] + rx), float(puy[p] + ry), 100 + sparkcolour[p], float(rx * 0.1), float(ry * 0.1));
-  }
+  chargesparks(p);
   mjff[m] = mjff[h] = 0;
   mjf[m] = mjf[h] = 0;
   mjx[h] = -1;
@@ -724,7 +714,7 @@ void flightstep() {
     altmover1 = mover1;
     altmover2 = mover2;
     mover1 = mover2 = 0;
-    verschwinder = 8;
+    verschwinder = parkedfade;
     undoing = 0;
   }
 }
@@ -789,10 +779,6 @@ void redealstep() {
 }  // namespace
 
 void playmj() {
-  mjrest1x = 547;
-  mjrest1y = 691;
-  mjrest2x = 487;
-  mjrest2y = 691;
   hoverandclick();
   flightstep();
   parkedpairfade();
@@ -993,7 +979,7 @@ void preparelevelmahjongg() {
   }
   mjmark = 0;
   mjmoving = 0;
-  verschwinder = 8;
+  verschwinder = parkedfade;
   mover1 = mover2 = altmover1 = altmover2 = 0;
   undoing = 0;
   shuffling = 0;
@@ -1036,12 +1022,8 @@ void resetboardstate() {
   mover2 = 0;
   altmover1 = 0;
   altmover2 = 0;
-  verschwinder = 8;
+  verschwinder = parkedfade;
   undoing = 0;
-  mjrest1x = 547;
-  mjrest1y = 691;
-  mjrest2x = 487;
-  mjrest2y = 691;
   inruhe = 0;
   shuffling = 0;
   prefershuffle = 0;

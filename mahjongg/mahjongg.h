@@ -83,14 +83,15 @@ extern int mjff[245];
 extern int mjmove[245];
 extern int mjshuffle[245];
 
-extern int mjmark;                                  // selected slot, 0 none
-extern int mjmoving;                                // 1 while a matched pair flies to the holder
-extern int mover1, mover2;                          // flying pair, 0 none
-extern int altmover1, altmover2;                    // pair parked in the holder, 0 none
-extern int verschwinder;                            // fade of the parked pair: 8 at rest
-extern int undoing;                                 // undo step: 0 idle, 1..18
-extern int mjrest1x, mjrest1y, mjrest2x, mjrest2y;  // holder places
-extern int inruhe;                                  // 1 once a level is prepared; the power-ups act only then
+// The holder places of a matched pair: of the tile selected first, and of its partner.
+inline constexpr int mjrest1x = 547, mjrest1y = 691, mjrest2x = 487, mjrest2y = 691;
+extern int mjmark;                // selected slot, 0 none
+extern int mjmoving;              // 1 while a matched pair flies to the holder
+extern int mover1, mover2;        // flying pair, 0 none
+extern int altmover1, altmover2;  // pair parked in the holder, 0 none
+extern int verschwinder;          // fade of the parked pair: 8 at rest
+extern int undoing;               // undo step: 0 idle, 1..18
+extern int inruhe;                // 1 once a level is prepared; the power-ups act only then
 
 // Re-deal.
 extern int shuffling;            // 0 idle, 1..89 while a re-deal runs

@@ -54,6 +54,13 @@ bool finishframe();
 // After finishframe: when it drew only parts of the canvas anew, those parts as x0, y0, x1, y1
 // quadruples (nothing else changed); false when it drew the whole.
 bool redrawn(std::vector<int>& areas);
+// The marked squares of a grid (cols x rows of them, row by row, each size pixels wide and high)
+// as rectangles [x0, x1) x [y0, y1) of pixels: each run of marked squares along a row, joined to
+// the run of the same columns right above it.
+struct Rect {
+  int x0, y0, x1, y1;
+};
+void markedrects(const bool* marked, int cols, int rows, int size, std::vector<Rect>& out);
 // the sticky drawing state (pfdraw.cpp)
 void defaultstate();
 

@@ -221,20 +221,22 @@ bool changedrects(std::vector<SDL_Rect>& out, bool all, int64_t& pixels) {
   }
   bool dirty[tilesy][tilesx];
   std::memset(dirty, 0, sizeof dirty);
+  // Row y's columns [x0, x1) against what was shown: the squares that differ are marked, and the
+  // copy catches up.
+  auto compare = [&](int y, int x0, int x1) {
+    const uint32_t* a = cv + size_t(y) * canvasw;
+    uint32_t* b = shown.data() + size_t(y) * canvasw;
+    if (std::memcmp(a + x0, b + x0, size_t(x1 - x0) * 4) == 0) return;
+    bool* row = dirty[y / tile];
+    for (int t = x0 / tile; t * tile < x1; ++t)
+      if (!row[t] && std::memcmp(a + t * tile, b + t * tile, tile * 4) != 0) row[t] = true;
+    std::memcpy(b + x0, a + x0, size_t(x1 - x0) * 4);
+  };
   static std::vector<int> areas;
   if (redrawn(areas)) {
     // Only the parts drawn anew can differ.
-    for (size_t k = 0; k + 3 < areas.size(); k += 4) {
-      int x0 = areas[k], y0 = areas[k + 1], x1 = areas[k + 2], y1 = areas[k + 3];
-      for (int y = y0; y < y1; ++y) {
-        const uint32_t* a = cv + size_t(y) * canvasw;
-        uint32_t* b = shown.data() + size_t(y) * canvasw;
-        if (std::memcmp(a + x0, b + x0, size_t(x1 - x0) * 4) == 0) continue;
-        for (int t = x0 / tile; t * tile < x1; ++t)
-          if (!dirty[y / tile][t] && std::memcmp(a + t * tile, b + t * tile, tile * 4) != 0) dirty[y / tile][t] = true;
-        std::memcpy(b + x0, a + x0, size_t(x1 - x0) * 4);
-      }
-    }
+    for (size_t k = 0; k + 3 < areas.size(); k += 4)
+      for (int y = areas[k + 1]; y < areas[k + 3]; ++y) compare(y, areas[k], areas[k + 2]);
     std::memcpy(shownlo, lo, sizeof shownlo);
     std::memcpy(shownhi, hi, sizeof shownhi);
   } else {
@@ -244,37 +246,16 @@ bool changedrects(std::vector<SDL_Rect>& out, bool all, int64_t& pixels) {
       if (hi[y] > lo[y]) x0 = lo[y], x1 = hi[y];
       if (shownhi[y] > shownlo[y]) x0 = std::min<int>(x0, shownlo[y]), x1 = std::max<int>(x1, shownhi[y]);
       shownlo[y] = lo[y], shownhi[y] = hi[y];
-      if (x1 <= x0) continue;
-      const uint32_t* a = cv + size_t(y) * canvasw;
-      uint32_t* b = shown.data() + size_t(y) * canvasw;
-      if (std::memcmp(a + x0, b + x0, size_t(x1 - x0) * 4) == 0) continue;
-      bool* row = dirty[y / tile];
-      for (int t = x0 / tile; t * tile < x1; ++t)
-        if (!row[t] && std::memcmp(a + t * tile, b + t * tile, tile * 4) != 0) row[t] = true;
-      std::memcpy(b + x0, a + x0, size_t(x1 - x0) * 4);
+      if (x1 > x0) compare(y, x0, x1);
     }
   }
   // Runs of changed squares along each band, then runs of equal spans down the bands.
-  for (int ty = 0; ty < tilesy; ++ty)
-    for (int tx = 0; tx < tilesx;) {
-      if (!dirty[ty][tx]) {
-        ++tx;
-        continue;
-      }
-      int end = tx;
-      while (end < tilesx && dirty[ty][end]) ++end;
-      SDL_Rect r{tx * tile, ty * tile, (end - tx) * tile, tile};
-      bool merged = false;
-      for (SDL_Rect& o : out)
-        if (o.x == r.x && o.w == r.w && o.y + o.h == r.y) {
-          o.h += tile;
-          merged = true;
-          break;
-        }
-      if (!merged) out.push_back(r);
-      pixels += int64_t(r.w) * r.h;
-      tx = end;
-    }
+  static std::vector<Rect> rects;
+  markedrects(&dirty[0][0], tilesx, tilesy, tile, rects);
+  for (const Rect& r : rects) {
+    out.push_back(SDL_Rect{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
+    pixels += int64_t(r.x1 - r.x0) * (r.y1 - r.y0);
+  }
   return !out.empty();
 }
 

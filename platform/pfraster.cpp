@@ -40,14 +40,9 @@ void drawn(int x0, int y0, int x1, int y1) {
 }
 
 // Scaled and rotated draws sample anywhere in the picture: an opaque one gets its four bytes a
-// pixel back, for good.
+// pixel back, for good. One of a single colour stays that pixel: every sample of it is that pixel.
 void unpack(ImageRec& r) {
-  if (r.uniform) {
-    r.px.assign(size_t(r.packw) * r.packh, r.px[0]);
-    r.uniform = false;
-    return;
-  }
-  if (r.rgb.empty()) return;
+  if (r.uniform || r.rgb.empty()) return;
   std::vector<uint32_t> buf;
   r.px.resize(r.rgb.size() / 3);
   const uint32_t* row = pixelrow(r, 0, 0, int(r.px.size()), buf);
@@ -268,6 +263,10 @@ inline void bilinearrun(const ImageRec& r, int ox, int oy, int64_t fu, int64_t f
 // The span's pixels from the cell: [a, b) lies inside it.
 template <bool Smooth, bool Clear>
 inline void sample(const ImageRec& r, int ox, int oy, const Span& sp, int a, int b, uint32_t* out) {
+  if (r.uniform) {  // nearest or a blend of four, all of them this one pixel
+    std::fill(out + a, out + b, r.px[0]);
+    return;
+  }
   int64_t fu = sp.fu + int64_t(a) * sp.fdu, fv = sp.fv + int64_t(a) * sp.fdv;
   if constexpr (!Smooth) {
     for (int k = a; k < b; ++k, fu += sp.fdu, fv += sp.fdv)

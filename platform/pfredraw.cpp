@@ -20,7 +20,7 @@ namespace {
 uint64_t lastsignature = 0;   // the signature of the last present's picture
 bool lastknown = false;       // the last present's picture was drawn from a clear and has a signature
 std::vector<Draw> shownlist;  // the draws of the picture the canvas holds after the last present
-std::vector<Area> damage;     // what the last present redrew, when it redrew only that
+std::vector<Rect> damage;     // what the last present redrew, when it redrew only that
 bool damaged = false;
 
 bool samedraw(const Draw& a, const Draw& b) {
@@ -70,27 +70,9 @@ bool redrawchanged() {
     }
     if (count * 10 > squaresx * squaresy * 6) return false;
   }
-  damage.clear();
-  for (int ty = 0; ty < squaresy; ++ty)
-    for (int tx = 0; tx < squaresx;) {
-      if (!marked[ty][tx]) {
-        ++tx;
-        continue;
-      }
-      int end = tx;
-      while (end < squaresx && marked[ty][end]) ++end;
-      Area r{tx * square, ty * square, end * square, (ty + 1) * square};
-      bool merged = false;
-      for (Area& o : damage)
-        if (o.x0 == r.x0 && o.x1 == r.x1 && o.y1 == r.y0) {
-          o.y1 = r.y1;
-          merged = true;
-          break;
-        }
-      if (!merged) damage.push_back(r);
-      tx = end;
-    }
-  for (const Area& r : damage) {
+  markedrects(&marked[0][0], squaresx, squaresy, square, damage);
+  for (const Rect& q : damage) {
+    const Area r{q.x0, q.y0, q.x1, q.y1};
     for (int y = r.y0; y < r.y1; ++y)
       std::fill(&canvas[size_t(y) * canvasw + r.x0], &canvas[size_t(y) * canvasw + r.x1], 0xFF000000u);
     for (const Draw& d : now)
@@ -126,8 +108,33 @@ bool finishframe() {
 bool redrawn(std::vector<int>& areas) {
   areas.clear();
   if (!damaged) return false;
-  for (const Area& a : damage) areas.insert(areas.end(), {a.x0, a.y0, a.x1, a.y1});
+  for (const Rect& a : damage) areas.insert(areas.end(), {a.x0, a.y0, a.x1, a.y1});
   return true;
+}
+
+void markedrects(const bool* marked, int cols, int rows, int size, std::vector<Rect>& out) {
+  out.clear();
+  for (int ty = 0; ty < rows; ++ty) {
+    const bool* row = marked + size_t(ty) * cols;
+    for (int tx = 0; tx < cols;) {
+      if (!row[tx]) {
+        ++tx;
+        continue;
+      }
+      int end = tx;
+      while (end < cols && row[end]) ++end;
+      Rect r{tx * size, ty * size, end * size, (ty + 1) * size};
+      bool merged = false;
+      for (Rect& o : out)
+        if (o.x0 == r.x0 && o.x1 == r.x1 && o.y1 == r.y0) {
+          o.y1 = r.y1;
+          merged = true;
+          break;
+        }
+      if (!merged) out.push_back(r);
+      tx = end;
+    }
+  }
 }
 }  // namespace detail
 }  // namespace pf

@@ -93,7 +93,10 @@ Image load(const std::string& path, int cellw, int cellh, int first, int count, 
     }
     return store(std::move(rec));
   }
-  if (uniform) picture.assign(size_t(w) * h, picture[0]);  // cells are cut from the whole picture
+  if (uniform) {
+    const uint32_t colour = picture[0];     // assign may free what it is handed before it reads it
+    picture.assign(size_t(w) * h, colour);  // cells are cut from the whole picture
+  }
   if (!rgb.empty()) {
     picture.resize(rgb.size() / 3);
     for (size_t i = 0; i < picture.size(); ++i)

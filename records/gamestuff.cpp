@@ -23,7 +23,8 @@ int stagefinish[33];
 int leveltype[201];
 int levelzeiger[201];
 int actiontime[121];
-int zm3 = 1, zmj = 1, zsu = 1, zsp = 1, ksp = 1;
+constexpr int firstofkind = 1;  // the kind counters' start: the levels of each kind are numbered from 1
+int zm3 = firstofkind, zmj = firstofkind, zsu = firstofkind, zsp = firstofkind, ksp = firstofkind;
 int oldticks = 0;
 
 pf::Image ddleinwand = 0;
@@ -130,7 +131,7 @@ void loadtimes() {
 
 void instleveltypes() {
   // The kind counters start afresh, so building the table twice numbers the same way.
-  zm3 = zmj = zsu = zsp = ksp = 1;
+  zm3 = zmj = zsu = zsp = ksp = firstofkind;
   maxlevels = 60;
   stagecount[0] = 0;
   for (int k = 1; k <= 13; ++k) stagecount[k] = 10;
@@ -318,11 +319,7 @@ void resetgamestuffstate() {
   clearall(tt_text, stagecount, stagefinish, leveltype, levelzeiger, actiontime, besttime, besttimename, champ, champl,
            champp);
   maxlevels = 0;
-  zm3 = 1;
-  zmj = 1;
-  zsu = 1;
-  zsp = 1;
-  ksp = 1;
+  zm3 = zmj = zsu = zsp = ksp = firstofkind;
   oldticks = 0;
   besttimeslocked = 0;
 }

@@ -293,7 +293,8 @@ void drawrow(int n, float y, int size) {
   textout(num(playerpoints[n]) + u" " + tt_text[107], 710, y, 2, size);
 }
 
-int newplayerframe = INT_MIN;  // frame of the new-player pop-up's last run
+constexpr int notrunyet = INT_MIN;
+int newplayerframe = notrunyet;  // frame of the new-player pop-up's last run
 }  // namespace
 
 // ---- profile store ---------------------------------------------------------------------------
@@ -546,6 +547,6 @@ void resetplayerstate() {
   first = 0;
   eingabe = 0;
   nameerror = 0;
-  newplayerframe = INT_MIN;
+  newplayerframe = notrunyet;
 }
 }  // namespace qm

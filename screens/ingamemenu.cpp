@@ -32,7 +32,8 @@ bool popupshowssliders() {
 namespace {
 constexpr int popupfps = 28;  // below this the pop-ups open and close without a fade
 
-int newplayerslot = -1;  // the slot the new-player pop-up was opened for
+constexpr int noslot = -1;
+int newplayerslot = noslot;  // the slot the new-player pop-up was opened for
 
 // A pop-up that replaces the new-player pop-up while a name is still being typed (the window's
 // close request) first undoes the creation as its cancel would, so no unnamed player stays
@@ -240,6 +241,6 @@ void resetpopupstate() {
   soundbuttonhold = 0;
   musikbuttonhold = 0;
   page = 0;
-  newplayerslot = -1;
+  newplayerslot = noslot;
 }
 }  // namespace qm

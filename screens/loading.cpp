@@ -135,8 +135,11 @@ void showzuvo() {
 }
 
 int loadrun = 0;
-int loadbary = 1068;
-float loadmadamx = 824.0f;
+// Where the bar and the figure start, below and right of their resting places, to glide in.
+constexpr int loadbarstart = 1068;
+constexpr float loadmadamstart = 824.0f;
+int loadbary = loadbarstart;
+float loadmadamx = loadmadamstart;
 
 pf::Image ddcursor = 0;
 pf::Image ddloadbg1 = 0;
@@ -167,9 +170,9 @@ void loadload() {
 void instload() {
   pf::showpointer(false);
   loadmenustuff_dynamic();
-  loadbary = 1068;
+  loadbary = loadbarstart;
   loadrun = 0;
-  loadmadamx = 824.0f;
+  loadmadamx = loadmadamstart;
   initsound();
   playmusic("titel.ogg");
   show = loadd;
@@ -248,7 +251,7 @@ void resetloadingstate() {
   introrun = 0;
   cheatenabled = 0;
   loadrun = 0;
-  loadbary = 1068;
-  loadmadamx = 824.0f;
+  loadbary = loadbarstart;
+  loadmadamx = loadmadamstart;
 }
 }  // namespace qm

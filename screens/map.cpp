@@ -23,8 +23,6 @@
 namespace qm {
 int maprun = 0;
 float mapsigny = 0.0f;
-int mapx[7] = {0, 100, 100, 100, 924, 924, 924};
-int mapy[7] = {0, 98, 298, 498, 98, 298, 498};
 int seite = 0;
 int leveltouch[61] = {};
 

@@ -4,10 +4,10 @@
 #include "platform/pf.h"
 
 namespace qm {
-extern int maprun;      // frames since the map was entered
-extern float mapsigny;  // y of the name sign
-extern int mapx[7];     // stage sign positions, stages 1..6
-extern int mapy[7];
+extern int maprun;                                                 // frames since the map was entered
+extern float mapsigny;                                             // y of the name sign
+inline constexpr int mapx[7] = {0, 100, 100, 100, 924, 924, 924};  // stage sign positions, stages 1..6
+inline constexpr int mapy[7] = {0, 98, 298, 498, 98, 298, 498};
 extern int seite;           // stage whose pop-up is open, 1..6
 extern int leveltouch[61];  // hover growth of each level's icon, 0..10
 

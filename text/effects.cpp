@@ -285,7 +285,7 @@ void chargesparks(int p) {
   for (int k = 1; k <= 30; k++) {
     int rx = Rand(-40, 40);
     int ry = Rand(-40, 8);
-    insteff(float(pux[p] + rx), float(puy[p] + ry), kinds[p], rx * 0.1f, ry * 0.1f);
+    insteff(float(pux[p] + rx), float(puy[p] + ry), kinds[p], float(rx * 0.1), float(ry * 0.1));
   }
 }
 

@@ -93,9 +93,10 @@ int breiten(const std::u16string& s, int gr) {
 int textbreite(const std::u16string& s, int gr) {
   gr = fontslot(gr);
   int d = 0;
-  for (size_t i = 0; i < s.size(); i++) {
-    int code = s[i];
-    if (code <= lettmax) d += letterw2[gr][code];
+  std::u16string one(1, u' ');
+  for (char16_t c : s) {
+    one[0] = c;
+    d += breiten(one, gr);
   }
   return d;
 }

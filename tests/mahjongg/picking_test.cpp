@@ -2,6 +2,8 @@
 // pair fading out, undo, power-up pairs, and when nothing can be picked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "board_fixture.h"
 #include "frame/QuillmereMahJongg.h"
 #include "harness/harness.h"
@@ -10,6 +12,7 @@
 #include "match3/swapmatch3.h"
 #include "records/playerstuff.h"
 #include "screens/ingamemenu.h"
+#include "text/effects.h"
 
 using namespace qm;
 
@@ -249,6 +252,11 @@ TEST_F(Picking, APowerUpPairLeavesAtOnceAndChargesItsPowerUp) {
   EXPECT_EQ(mjmark, 0);
   EXPECT_EQ(mover1, 0);
   EXPECT_EQ(playerpusoll[1][3], 90);
+  // A glow and a ring of dirt at each tile, and the sparks of power-up 3's colour at its holder.
+  auto effects = [](int kind) { return int(std::count(efa + 1, efa + maxeff + 1, kind)); };
+  EXPECT_EQ(effects(306), 2);
+  EXPECT_EQ(effects(1006), 60);
+  EXPECT_EQ(effects(103), 30);
   EXPECT_EQ(remainanz, 2);
   EXPECT_EQ(altmover1, a) << "the parked pair stays";
   mjt::idle(10);

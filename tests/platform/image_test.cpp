@@ -416,6 +416,8 @@ void drawsaswhole(pf::Image packed, pf::Image whole, int w, int h) {
       {"half alpha", 1, 1, 0, 0.5f, pf::blendalpha},
       {"light", 1, 1, 0, 0.7f, pf::blendlight},
       {"scaled and rotated", 1.3f, 0.8f, 17, 1, pf::blendalpha},
+      {"scaled, solid", 1.5f, 2, 0, 1, pf::blendsolid},
+      {"scaled and rotated, light", 1.2f, 1.2f, 10, 0.6f, pf::blendlight},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> a, b;
@@ -449,8 +451,9 @@ void drawsaswhole(pf::Image packed, pf::Image whole, int w, int h) {
 }
 }  // namespace
 
-// A large picture without a transparent pixel is kept in three bytes a pixel, and one of a single
-// colour (a veil over the screen) in one pixel, until a scaled or rotated draw needs it whole.
+// A large picture without a transparent pixel is kept in three bytes a pixel until a scaled or
+// rotated draw needs it whole; one of a single colour (a veil over the screen) in one pixel, also
+// after such draws, sampled smoothly or not.
 TEST(Images, CompactPicturesDrawAndHitAsTheWholeOnes) {
   qmh::Session s;
   const int w = 320, h = 240;
@@ -460,27 +463,28 @@ TEST(Images, CompactPicturesDrawAndHitAsTheWholeOnes) {
   const struct {
     const char* what;
     std::vector<uint8_t> pixels;
-    size_t bytes;
+    size_t bytes, drawnbytes;  // held at the load, and after the scaled and rotated draws
   } pictures[] = {
-      {"opaque", rgba, size_t(w) * h * 3},
-      {"one colour, half clear", picture(w, h, 0x203040, 153), 4},
-      {"one colour, opaque", picture(w, h, 0x203040), 4},
+      {"opaque", rgba, size_t(w) * h * 3, size_t(w) * h * 4},
+      {"one colour, half clear", picture(w, h, 0x203040, 153), 4, 4},
+      {"one colour, opaque", picture(w, h, 0x203040), 4, 4},
   };
-  for (const auto& pic : pictures) {
-    SCOPED_TRACE(pic.what);
-    std::vector<uint8_t> odd = pic.pixels;
-    put(odd, w, w - 1, h - 1, 0, 0);  // one clear pixel keeps the picture whole
-    qmh::writepng(qmh::path("compact.png"), w, h, pic.pixels, true);
-    qmh::writepng(qmh::path("odd.png"), w, h, odd, true);
-    pf::Image packed = pf::loadimage(qmh::path("compact.png"));
-    pf::Image whole = pf::loadimage(qmh::path("odd.png"));
-    EXPECT_EQ(pf::test::imagememory(packed), pic.bytes);
-    EXPECT_EQ(pf::test::imagememory(whole), size_t(w) * h * 4);
-    drawsaswhole(packed, whole, w, h);
-    EXPECT_EQ(pf::test::imagememory(packed), size_t(w) * h * 4);  // the rotated draw unpacked it
-    pf::freeimage(packed);
-    pf::freeimage(whole);
-  }
+  for (const auto& pic : pictures)
+    for (int flags : {pf::imgdefault, pf::imgmask}) {
+      SCOPED_TRACE(std::string(pic.what) + (flags & pf::imgfilter ? ", smooth" : ", nearest"));
+      std::vector<uint8_t> odd = pic.pixels;
+      put(odd, w, w - 1, h - 1, 0, 0);  // one clear pixel keeps the picture whole
+      qmh::writepng(qmh::path("compact.png"), w, h, pic.pixels, true);
+      qmh::writepng(qmh::path("odd.png"), w, h, odd, true);
+      pf::Image packed = pf::loadimage(qmh::path("compact.png"), flags);
+      pf::Image whole = pf::loadimage(qmh::path("odd.png"), flags);
+      EXPECT_EQ(pf::test::imagememory(packed), pic.bytes);
+      EXPECT_EQ(pf::test::imagememory(whole), size_t(w) * h * 4);
+      drawsaswhole(packed, whole, w, h);
+      EXPECT_EQ(pf::test::imagememory(packed), pic.drawnbytes);
+      pf::freeimage(packed);
+      pf::freeimage(whole);
+    }
 }
 
 // Pictures decoded ahead by the worker thread must load exactly as those decoded on the spot,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fixture.h"
+#include "screens/menu.h"
 #include "text/buttons.h"
 #include "text/fonter.h"
 
@@ -341,6 +342,42 @@ TEST(Champions, RankedByLevelThenSlot) {
   }
   EXPECT_EQ(qm::champp[5], 999);
   EXPECT_EQ(qm::champp[8], 0);
+}
+
+// Drawn from the data folder, the table picture leaves the column heads above it whole: it
+// changes none of their letters' pixels.
+TEST(Champions, TheTableLeavesTheColumnHeadsWhole) {
+  qmh::Session s;
+  qm::loadfonts();
+  qm::loadcodetexts();
+  ASSERT_NE(qm::ddfont[7], 0) << "the font strips are missing from the data folder";
+  qm::ddpopupmedium = pf::loadimage("data/UI/popupmedium.png");
+  pf::Image table = pf::loadimage("data/UI/scores.png");
+  ASSERT_NE(table, 0);
+  pf::centrehandle(qm::ddpopupmedium);
+  pf::centrehandle(table);
+  const int heads[] = {387, 388, 389, 390};  // rank, name, levels, points
+  std::u16string words[4];
+  for (int k = 0; k < 4; ++k) words[k] = qm::tt_text[heads[k]];
+  auto shot = [&](bool withtable, bool withheads) {
+    qm::ddscores = withtable ? table : 0;
+    for (int k = 0; k < 4; ++k) qm::tt_text[heads[k]] = withheads ? words[k] : u"";
+    pf::clear();
+    qm::champions();
+    return qmh::canvas();
+  };
+  const auto full = shot(true, true), bare = shot(false, true), noheads = shot(false, false);
+  int letters = 0, covered = 0;
+  for (size_t i = 0; i < bare.size(); i += 4) {
+    if (std::equal(&bare[i], &bare[i] + 3, &noheads[i])) continue;  // no letter of a head here
+    ++letters;
+    if (!std::equal(&bare[i], &bare[i] + 3, &full[i])) ++covered;
+  }
+  EXPECT_GT(letters, 200);
+  EXPECT_EQ(covered, 0) << "of " << letters << " letter pixels of the heads";
+  qm::ddscores = 0;
+  pf::freeimage(table);
+  pf::freeimage(qm::ddpopupmedium);
 }
 
 TEST_F(Popups, ChampionsOkClosesAndEndsTheLoseSequence) {

@@ -63,8 +63,10 @@ static void popups() {
     save(c, "data/UI/playermenu.png");
   }
   {
+    // the champions' column heads stand just above the picture, their feet in its first rows:
+    // the well starts below them
     Canvas c(440, 270);
-    well(c.cr, 2, 2, 436, 266, 12);
+    well(c.cr, 2, 8, 436, 260, 12);
     for (int k = 0; k < 8; k++) {
       cairo_rectangle(c.cr, 10, 16 + 30 * k, 420, 26);
       colour(c.cr, pal::ivory, (k % 2) ? 0.0 : 0.05);
