@@ -53,11 +53,13 @@ const std::array<float, fadeframes + 1> fadetable = [] {
   return t;
 }();
 
-// Within a pass the limiter comes down to the gain a peak needs over the frames before it, by
-// attack a frame; after the peak it comes back up by release a frame, into the next passes. A
+// Within a pass the limiter holds the gain a peak needs over the hold frames before it, so that
+// no crest is flattened on its way up, and comes down to it by attack a frame; after the peak it
+// comes back up by release a frame, into the next passes. A
 // peak early in a pass it could not see coming in the last one it meets by quickdrop a frame from
 // where that pass left it, which keeps up with any sound that does not jump; what is still over
 // in those few frames is cut at full scale.
+constexpr int hold = 256;
 constexpr float attack = 1.0f / 128, release = 1.0f / 2048, quickdrop = 1.0f / 16;
 
 struct Locked {
@@ -116,6 +118,10 @@ void add(MixChannel& m, int32_t* to, int frames) {
 // the gains run from the last pass's on, down to each frame's need ahead of it and slowly up
 // again behind it, and both sides take the same gain, so the balance holds through a peak.
 void limit(const int32_t* in, Sint16* out, int frames) {
+  if (limitgain == 1 && std::all_of(in, in + size_t(frames) * 2, [](int32_t v) { return v >= -32768 && v <= 32767; })) {
+    for (int k = 0; k < frames * 2; ++k) out[k] = Sint16(in[k]);
+    return;
+  }
   gains.resize(size_t(frames));
   float g = limitgain;
   for (int f = 0; f < frames; ++f) {
@@ -128,6 +134,8 @@ void limit(const int32_t* in, Sint16* out, int frames) {
     g = std::min({1.0f, need, g + release});
     gains[size_t(f)] = g;
   }
+  for (int f = 0; f < frames; ++f)
+    gains[size_t(f)] = *std::min_element(gains.begin() + f, gains.begin() + std::min(frames, f + hold));
   for (int f = frames - 2; f >= 0; --f) gains[size_t(f)] = std::min(gains[size_t(f)], gains[size_t(f) + 1] + attack);
   float from = limitgain - quickdrop;
   for (int f = 0; f < frames && from > 0; ++f, from -= quickdrop) gains[size_t(f)] = std::max(gains[size_t(f)], from);

@@ -137,20 +137,20 @@ TEST_F(Mix, ThreeLoudSoundsTogetherStayWithinFullScaleAndArePlainSumsWhereTheyFi
     }
     // Up to shortly before the loud stretch, and again once the limiter is back at rest, every
     // sample is the plain sum.
-    if (i < quiet - 200 || i >= quiet + loud + 2048) {
+    if (i < quiet - 400 || i >= quiet + loud + 2048) {
       ASSERT_EQ(out[size_t(i) * 2], sum[0]) << "frame " << i;
       ASSERT_EQ(out[size_t(i) * 2 + 1], sum[1]) << "frame " << i;
       continue;
     }
     // In between the sum is turned down, never cut off: both sides by one gain, never above 1,
     // that changes smoothly inside a pass and no faster than a sixteenth a frame where a pass
-    // starts.
+    // starts (a peak the last pass could not see coming).
     if (std::abs(sum[0]) < 4000) continue;
     double gain = double(out[size_t(i) * 2]) / sum[0];
     ASSERT_LE(gain, 1.0) << "frame " << i;
     ASSERT_NEAR(double(out[size_t(i) * 2 + 1]), gain * sum[1], 2.0) << "frame " << i;
-    const bool across = i / 1024 != lastat / 1024;
-    ASSERT_NEAR(gain, lastgain, 0.002 + (i - lastat) / (across ? 16.0 : 128.0)) << "frame " << i;
+    const bool passstart = i / 1024 != lastat / 1024 || i % 1024 < 16;
+    ASSERT_NEAR(gain, lastgain, 0.002 + (i - lastat) / (passstart ? 16.0 : 128.0)) << "frame " << i;
     lastgain = gain;
     lastat = i;
   }
