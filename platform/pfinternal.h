@@ -119,8 +119,9 @@ void riffchunks(const std::string& b, Visit visit) {
 // mixer (pfmix.cpp): 64 channels of 16-bit stereo sounds on SDL's audio device, and a hook that
 // adds first into each pass (the music streams). Every call but mixpass takes the device's lock,
 // so once one returns the callback sees its change. Channels add up in a wide sum, which the
-// limiter brings within full scale only where it would not fit: below that every sample is the
-// plain sum. A sound halted, paused or resumed mid-way fades over fadeframes instead of stepping.
+// limiter turns down only around a peak that would not fit into 16 bits: everywhere else each
+// sample is the plain sum. A sound halted, paused or resumed mid-way fades over fadeframes
+// instead of stepping.
 //
 // The channels point into the sounds' sample buffers, which pfaudio.cpp keeps in a vector of its
 // sound records: those buffers must neither move nor go while a channel plays them (mixforget

@@ -55,10 +55,10 @@ const std::array<float, fadeframes + 1> fadetable = [] {
 
 // Within a pass the limiter holds the gain a peak needs over the hold frames before it, so that
 // no crest is flattened on its way up, and comes down to it by attack a frame; after the peak it
-// comes back up by release a frame, into the next passes. A
-// peak early in a pass it could not see coming in the last one it meets by quickdrop a frame from
-// where that pass left it, which keeps up with any sound that does not jump; what is still over
-// in those few frames is cut at full scale.
+// comes back up by release a frame, into the next passes. A peak early in a pass, which the last
+// pass could not see coming, it meets by quickdrop a frame from where that pass left it: that
+// keeps up with any sound that does not jump, and what is still over in those few frames is cut
+// at full scale.
 constexpr int hold = 256;
 constexpr float attack = 1.0f / 128, release = 1.0f / 2048, quickdrop = 1.0f / 16;
 

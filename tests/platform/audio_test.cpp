@@ -568,6 +568,10 @@ __attribute__((init_priority(101))) SlowExit slowexitlast;
 // programs and benchmarks do: the platform's way out stops the mixer before the static objects
 // that hold the sounds go.
 TEST(Audio, AProgramThatEndsWithSoundsPlayingStopsTheMixerFirst) {
+  // The child starts as a program of its own: a fork of this one, whose threads it would lack,
+  // could not open the device under the thread sanitizer.
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   qmh::Session session;
   qmh::writewav(qmh::path("hum.wav"), qmh::tone(2000), 22050, 1);
   EXPECT_EXIT(
@@ -581,4 +585,5 @@ TEST(Audio, AProgramThatEndsWithSoundsPlayingStopsTheMixerFirst) {
         std::exit(0);
       },
       testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, style);
 }
