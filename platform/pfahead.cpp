@@ -218,11 +218,7 @@ void prefetch(const std::vector<std::string>& paths) {
   if (ah.files.empty()) return;
   ah.mask[0] = st.mr, ah.mask[1] = st.mg, ah.mask[2] = st.mb;
   ah.stop = false;
-  // A program that ends without a shutdown joins the worker at exit, as a thread must not
-  // outlive main; registered at the first start, it runs before the static objects made before
-  // main are torn down.
-  static const bool joinatexit = std::atexit(stopahead) == 0;
-  (void)joinatexit;
+  // A program that ends without a shutdown joins the worker on the platform's way out.
   ah.thread = std::thread(aheadwork);
 }
 

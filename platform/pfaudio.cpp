@@ -7,10 +7,13 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "platform/pf.h"
@@ -34,8 +37,12 @@ struct SoundRec {
   int64_t frames = 0;                      // length at 44100 Hz
 };
 constexpr int64_t streamfrom = 10 * rate;  // Ogg sounds longer than this are streamed
+// The mixer plays straight out of the records' pcm buffers. When the vector grows it moves its
+// records, and only a move that cannot throw is taken: anything else would copy the samples and
+// free the buffers a channel still points into.
+static_assert(std::is_nothrow_move_constructible_v<SoundRec> && std::is_nothrow_move_assignable_v<SoundRec>,
+              "a sound record's move must keep its sample buffer where the mixer plays it");
 std::vector<SoundRec> sounds(1);
-constexpr uint16_t lastgen = 0x7FFF;  // the highest use count that keeps a handle positive
 
 enum { vfree = 0, vplaying, vpaused, vcued };
 struct Voice {
@@ -54,12 +61,13 @@ uint64_t serials = 0;
 bool tried = false, device = false, manual = false;
 int64_t lastus = -1;
 std::vector<test::SoundEvent> events;
+std::set<std::string> said;  // the console lines about damaged files given so far, each once a run
 
-SoundRec* sound(Sound h) {
-  int idx = h & 0xFFFF;
-  if (h <= 0 || idx < 1 || size_t(idx) >= sounds.size()) return nullptr;
-  SoundRec& r = sounds[idx];
-  return r.used && r.gen == uint16_t(uint32_t(h) >> 16) ? &r : nullptr;
+SoundRec* sound(Sound h) { return detail::slotfind(sounds, h); }
+
+void say(const std::string& path, const std::string& what) {
+  std::string line = "loadsound: " + path + " " + what;
+  if (said.insert(line).second) print(line);
 }
 
 bool opendevice() {
@@ -154,11 +162,17 @@ void applypan(int i, float p) {
   detail::mixbalance(i, l, r);
 }
 // A stream's gains for each side, by the same volume law and balance as a channel's.
-void streamgains(const Voice& v) {
+void streamgains(const Voice& v, float& left, float& right) {
   Uint8 l, r;
   panning(v.pan, l, r);
   float g = float(mixvolume(v.volume)) / detail::mixmaxvolume;
-  detail::streamgains(v.stream, g * l / 255, g * r / 255);
+  left = g * l / 255;
+  right = g * r / 255;
+}
+void streamgains(const Voice& v) {
+  float l, r;
+  streamgains(v, l, r);
+  detail::streamgains(v.stream, l, r);
 }
 
 void startmix(int i) {
@@ -166,10 +180,9 @@ void startmix(int i) {
   SoundRec* s = sound(v.sound);
   if (!device || !s) return;
   if (s->ogg) {
-    Uint8 l, r;
-    panning(v.pan, l, r);
-    float g = float(mixvolume(v.volume)) / detail::mixmaxvolume;
-    v.stream = detail::streamstart(s->ogg, v.loop, g * l / 255, g * r / 255);
+    float l, r;
+    streamgains(v, l, r);  // from its first pass on
+    v.stream = detail::streamstart(s->ogg, v.loop, l, r);
     return;
   }
   if (!s->onmixer) return;
@@ -209,19 +222,10 @@ Channel newchannel(Sound s, bool paused) {
 }
 
 // Decoding ------------------------------------------------------------------------------------
-struct MemFile {
-  const std::string* data;
-  size_t pos;
-};
-size_t memread(void* ptr, size_t size, size_t n, void* src) {
-  MemFile* m = static_cast<MemFile*>(src);
-  size_t want = size * n, left = m->data->size() - m->pos;
-  if (want > left) want = left;
-  std::memcpy(ptr, m->data->data() + m->pos, want);
-  m->pos += want;
-  return size ? want / size : 0;
-}
-long memtell(void* src) { return long(static_cast<MemFile*>(src)->pos); }
+using detail::MemFile;
+using detail::memread;
+using detail::memtell;
+using detail::readle;
 
 // Appends src (format fmt, ch channels at hz) to out as 16-bit stereo at 44100 Hz.
 bool convert(const void* src, size_t bytes, SDL_AudioFormat fmt, int ch, int hz, std::vector<int16_t>& out) {
@@ -317,11 +321,6 @@ bool decodeogg(const std::string& bytes, std::vector<int16_t>& out, bool& cut) {
   return ok && !out.empty();
 }
 
-uint32_t le32(const std::string& b, size_t at) {
-  return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
-         uint32_t(uint8_t(b[at + 3])) << 24;
-}
-
 void putle32(std::string& b, size_t at, uint32_t v) {
   for (int k = 0; k < 4; ++k) b[at + k] = char((v >> (8 * k)) & 0xFF);
 }
@@ -331,19 +330,23 @@ void putle32(std::string& b, size_t at, uint32_t v) {
 // match, before SDL sees the file.
 std::string boundedwav(const std::string& b) {
   std::string out = b.substr(0, 12);
-  size_t at = 12;
-  while (at + 8 <= b.size()) {
-    size_t left = b.size() - at - 8;
-    size_t len = std::min<size_t>(le32(b, at + 4), left);
-    size_t padded = std::min(left, len + (len & 1));  // chunks start on even offsets
+  detail::riffchunks(b, [&](size_t at, size_t len, bool) {
+    size_t padded = std::min(b.size() - at - 8, len + (len & 1));
     size_t head = out.size();
     out.append(b, at, 8);
     putle32(out, head + 4, uint32_t(len));
     out.append(b, at + 8, padded);
-    at += 8 + padded;
-  }
+    return true;
+  });
   putle32(out, 4, uint32_t(out.size() - 8));
   return out;
+}
+
+// Whether a chunk of a WAV file declares more bytes than the file holds: a file cut off.
+bool wavcut(const std::string& b) {
+  bool cut = false;
+  detail::riffchunks(b, [&](size_t, size_t, bool c) { return !(cut = c); });
+  return cut;
 }
 
 bool decodewav(const std::string& file, std::vector<int16_t>& out, bool& cut) {
@@ -364,30 +367,54 @@ bool decodewav(const std::string& file, std::vector<int16_t>& out, bool& cut) {
 // rate, without decoding anything; 0 when the file does not say.
 int64_t oggestimate(const std::string& b) {
   if (b.size() < 58 || b.compare(28, 7, "\x01vorbis", 7) != 0) return 0;
-  uint32_t hz = uint8_t(b[40]) | uint8_t(b[41]) << 8 | uint8_t(b[42]) << 16 | uint32_t(uint8_t(b[43])) << 24;
+  uint32_t hz = uint32_t(readle(b, 40, 4));
   size_t at = b.rfind("OggS");
   if (hz == 0 || at == std::string::npos || at + 14 > b.size()) return 0;
-  uint64_t granule = 0;
-  for (int i = 7; i >= 0; --i) granule = granule << 8 | uint8_t(b[at + 6 + i]);
+  uint64_t granule = readle(b, at + 6, 8);
   if (granule > (uint64_t(1) << 40)) return 0;
   return int64_t(granule * rate / hz);
 }
 
-// Whether an Ogg file lacks its end: its pages, walked from the first, must fill the file exactly
-// and the last must close the stream. A title cut off plays only what it holds, which no one
-// would notice but as music that stops short.
-bool oggcut(const std::string& b) {
+// The CRC of an Ogg page, its own CRC field taken as 0.
+uint32_t pagecrc(const std::string& b, size_t at, size_t len) {
+  static const std::array<uint32_t, 256> table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i << 24;
+      for (int k = 0; k < 8; ++k) c = c & 0x80000000u ? (c << 1) ^ 0x04C11DB7u : c << 1;
+      t[i] = c;
+    }
+    return t;
+  }();
+  uint32_t crc = 0;
+  for (size_t i = 0; i < len; ++i) {
+    uint8_t byte = i >= 22 && i < 26 ? 0 : uint8_t(b[at + i]);
+    crc = (crc << 8) ^ table[((crc >> 24) ^ byte) & 0xFF];
+  }
+  return crc;
+}
+
+// What the pages of an Ogg file say of it, walked from the first: whole, cut off (the pages do
+// not fill the file up to its end, or the last does not close the stream), or damaged (a page
+// whose bytes do not match its CRC, or one that ends where no page starts). A title cut off plays
+// only what it holds, a damaged one all but its damaged pages, which no one would notice but as
+// music that stops short or skips.
+enum { oggwhole = 0, oggcutoff, oggdamaged };
+int oggpages(const std::string& b) {
   size_t at = 0, last = 0;
+  bool damaged = false;
   while (at + 27 <= b.size() && b.compare(at, 4, "OggS") == 0) {
     size_t segments = uint8_t(b[at + 26]);
-    if (at + 27 + segments > b.size()) return true;
+    if (at + 27 + segments > b.size()) return damaged ? oggdamaged : oggcutoff;
     size_t len = 27 + segments;
     for (size_t k = 0; k < segments; ++k) len += uint8_t(b[at + 27 + k]);
-    if (at + len > b.size()) return true;
+    if (at + len > b.size()) return damaged ? oggdamaged : oggcutoff;
+    if (pagecrc(b, at, len) != uint32_t(readle(b, at + 22, 4))) damaged = true;
     last = at;
     at += len;
   }
-  return at != b.size() || (uint8_t(b[last + 5]) & 0x04) == 0;
+  if (damaged || (at < b.size() && b.find("OggS", at) != std::string::npos)) return oggdamaged;
+  return at != b.size() || (uint8_t(b[last + 5]) & 0x04) == 0 ? oggcutoff : oggwhole;
 }
 
 // Is it an Ogg Vorbis file at all? Its headers are read, its sound is not decoded.
@@ -426,6 +453,7 @@ void audioupdate() {
   if (lastus < 0) lastus = now;
   int64_t frames = now * rate / 1000000 - lastus * rate / 1000000;
   lastus = now;
+  if (device) detail::streamreap();
   if (device || frames <= 0) return;
   for (Voice& v : voice) {
     if (v.state != vplaying) continue;
@@ -484,15 +512,18 @@ Sound loadsound(const std::string& path, bool loop) {
   bool ok;
   std::string bytes;
   if (!detail::readahead(path, bytes, ok)) bytes = detail::readwhole(path, ok);
+  // A file that is missing or damaged is said on the console once a run, however often the game
+  // loads it (the win music at every win): one line a file, saying what the game does instead.
   if (!ok) {
-    print("loadsound: " + path + " is missing or cannot be read");
+    say(path, "is missing or cannot be read");
     return 0;
   }
   SoundRec rec;
   const bool isogg = bytes.size() >= 12 && bytes.compare(0, 4, "OggS") == 0;
   const bool iswav = bytes.size() >= 12 && bytes.compare(0, 4, "RIFF") == 0;
-  bool said = false;  // one console line a file
-  const bool cutoff = isogg && oggcut(bytes);
+  bool toldcut = false;
+  const int pages = isogg ? oggpages(bytes) : oggwhole;
+  const bool cutoff = pages == oggcutoff || (iswav && wavcut(bytes));
   // A length the file's size cannot hold comes from a damaged header: such a sound is neither
   // streamed nor kept for later, but decoded now up to what its size allows.
   const int64_t most = int64_t(decodelimit(bytes.size()) / 2);
@@ -514,31 +545,22 @@ Sound loadsound(const std::string& path, bool loop) {
     else if (iswav) ok = decodewav(bytes, rec.pcm, cut);
     else ok = false;
     if (!ok) {
-      print("loadsound: " + path + " is no sound that can be decoded");
+      say(path, "is no sound that can be decoded");
       return 0;
     }
     rec.pcm.resize(std::min(rec.pcm.size(), decodelimit(bytes.size())));
     if (cut)
-      print("loadsound: " + path + " decodes to more sound than a file of its size holds; cut after " +
-            std::to_string(rec.pcm.size() / 2 / rate) + " s");
-    said = cut;
+      say(path, "decodes to more sound than a file of its size holds; cut after " +
+                    std::to_string(rec.pcm.size() / 2 / rate) + " s");
+    toldcut = cut;
     rec.frames = int64_t(rec.pcm.size() / 2);
   }
-  if (cutoff && !said) print("loadsound: " + path + " is cut off: only the sound it holds plays");
+  if (pages == oggdamaged && !toldcut) say(path, "is damaged: all of it that can be decoded plays");
+  if (cutoff && !toldcut) say(path, "is cut off: only the sound it holds plays");
   rec.file = path;
   rec.loop = loop;
   rec.onmixer = device && !rec.ogg && rec.packed.empty() && !rec.pcm.empty();
-  // A handle is its slot and the slot's use count. A slot whose count is spent is never used
-  // again, so no handle is ever given twice and every one stays positive.
-  size_t idx = 1;
-  while (idx < sounds.size() && (sounds[idx].used || sounds[idx].gen >= lastgen)) ++idx;
-  if (idx >= 0xFFFF) return 0;
-  if (idx == sounds.size()) sounds.emplace_back();
-  uint16_t gen = uint16_t(sounds[idx].gen + 1);
-  rec.gen = gen;
-  rec.used = true;
-  sounds[idx] = std::move(rec);
-  return Sound((uint32_t(gen) << 16) | uint32_t(idx));
+  return detail::slotstore(sounds, std::move(rec));
 }
 
 void freesound(Sound& s) {
@@ -546,9 +568,7 @@ void freesound(Sound& s) {
     for (int i = 0; i < voices; ++i)
       if (voice[i].state != vfree && voice[i].sound == s) stopvoice(i, 0, false);
     if (r->onmixer) detail::mixforget(r->pcm.data());
-    uint16_t gen = r->gen;
-    *r = SoundRec();
-    r->gen = gen;
+    detail::slotfree(*r);
   }
   s = 0;
 }
@@ -659,6 +679,11 @@ void setaudiomanual(bool on) {
   if (on && device) detail::audioclose();
   if (!on && manual) tried = false;  // the next sound tries a device again
   manual = on;
+}
+void resetaudiostate() {
+  stopchannels();
+  events.clear();
+  said.clear();
 }
 const std::vector<SoundEvent>& soundlog() { return events; }
 void clearsoundlog() { events.clear(); }

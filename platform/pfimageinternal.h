@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/pf.h"
+#include "platform/pfinternal.h"
 
 namespace pf::detail {
 constexpr int canvasw = 1024, canvash = 768;
@@ -38,12 +39,7 @@ struct ImageRec {
 };
 extern std::vector<ImageRec> images;  // slot 0 unused
 
-inline ImageRec* image(Image h) {
-  int idx = h & 0xFFFF;
-  if (h <= 0 || idx < 1 || size_t(idx) >= images.size()) return nullptr;
-  ImageRec& r = images[idx];
-  return r.used && r.gen == uint16_t(uint32_t(h) >> 16) ? &r : nullptr;
-}
+inline ImageRec* image(Image h) { return slotfind(images, h); }
 
 inline int clamp255(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Shared state between the platform's own source files. Never included by game code.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -71,23 +72,84 @@ void audioclose();
 void audioahead();   // opens the device on a thread of its own, once the window is up
 void audiosettle();  // joins that thread, if it runs; before any other call that could meet it
 
+// Handle stores (the sounds, the images): a handle is its slot and the slot's use count. A slot
+// whose count is spent is never used again, so no handle is ever given twice and every one stays
+// positive. Rec has a bool used and a uint16_t gen; slot 0 stays empty.
+constexpr uint16_t lastgen = 0x7FFF;  // the highest use count that keeps a handle positive
+template <class Rec>
+Rec* slotfind(std::vector<Rec>& slots, int32_t h) {
+  int idx = h & 0xFFFF;
+  if (h <= 0 || idx < 1 || size_t(idx) >= slots.size()) return nullptr;
+  Rec& r = slots[idx];
+  return r.used && r.gen == uint16_t(uint32_t(h) >> 16) ? &r : nullptr;
+}
+template <class Rec>
+int32_t slotstore(std::vector<Rec>& slots, Rec&& rec) {
+  size_t idx = 1;
+  while (idx < slots.size() && (slots[idx].used || slots[idx].gen >= lastgen)) ++idx;
+  if (idx >= 0xFFFF) return 0;
+  if (idx == slots.size()) slots.emplace_back();
+  uint16_t gen = uint16_t(slots[idx].gen + 1);
+  rec.gen = gen;
+  rec.used = true;
+  slots[idx] = std::move(rec);
+  return int32_t((uint32_t(gen) << 16) | uint32_t(idx));
+}
+template <class Rec>
+void slotfree(Rec& r) {  // empty again, its use count kept
+  uint16_t gen = r.gen;
+  r = Rec();
+  r.gen = gen;
+}
+
+// Sound files in memory (pfstream.cpp), for the whole decode and the streams alike.
+struct MemFile {  // vorbisfile's data source: a file's bytes and the read position
+  const std::string* data;
+  size_t pos;
+};
+size_t memread(void* ptr, size_t size, size_t n, void* src);  // vorbisfile's read, seek and tell
+int memseek(void* src, int64_t off, int whence);
+long memtell(void* src);
+uint64_t readle(const std::string& b, size_t at, int bytes);  // little-endian, at + bytes <= size
+// The chunks of a RIFF file, each cut to the bytes the file holds: visit(at, len, cut) for the
+// chunk whose 8-byte head is at at, its body of len bytes behind it, cut when it declared more;
+// a false from visit ends the walk.
+template <class Visit>
+void riffchunks(const std::string& b, Visit visit) {
+  for (size_t at = 12; at + 8 <= b.size();) {
+    size_t declared = size_t(readle(b, at + 4, 4)), len = std::min(declared, b.size() - at - 8);
+    if (!visit(at, len, len < declared)) return;
+    at += 8 + len + (len & 1);  // chunks start on even offsets
+  }
+}
+
 // mixer (pfmix.cpp): 64 channels of 16-bit stereo sounds on SDL's audio device, and a hook that
-// writes first into each pass (the music streams). Every call but mixpass takes the device's lock,
-// so once one returns the callback sees its change.
+// adds first into each pass (the music streams). Every call but mixpass takes the device's lock,
+// so once one returns the callback sees its change. Channels add up in a wide sum, which the
+// limiter turns down only around a peak that would not fit into 16 bits: everywhere else each
+// sample is the plain sum. A sound halted, paused or resumed mid-way fades over fadeframes
+// instead of stepping.
+//
+// The channels point into the sounds' sample buffers, which pfaudio.cpp keeps in a vector of its
+// sound records: those buffers must neither move nor go while a channel plays them (mixforget
+// first), which holds as long as moving a record moves its buffer (a noexcept move, asserted there).
 constexpr int mixmaxvolume = 128;
-using MixHook = void (*)(void* unused, uint8_t* stream, int len);
+constexpr int fadeframes = 256;  // 5.8 ms
+float fadegain(int step);        // 0 at step 0 .. 1 at fadeframes, flat at both ends
+// Adds a pass's frames, both sides, into sum, which holds the pass's stereo frames.
+using MixHook = void (*)(int32_t* sum, int frames);
 bool mixopen(int rate, int frames);  // opens and starts the device; false without one
 void mixclose();
-void mixreset();  // every channel silent, at full volume and without balance
+void mixreset();  // every channel silent at once, at full volume and without balance
 void mixhook(MixHook fn);
 void mixplay(int channel, const int16_t* pcm, size_t samples, bool loop);  // samples: both sides counted
-void mixhalt(int channel);                                                 // -1: all
+void mixhalt(int channel);                                                 // -1: all; the sound fades out
 bool mixplaying(int channel);                                              // paused ones too
-void mixpause(int channel, bool paused);
-void mixvolume(int channel, int volume);                    // 0..mixmaxvolume
-void mixbalance(int channel, uint8_t left, uint8_t right);  // 255 is whole; kept until the sound ends
-void mixforget(const int16_t* pcm);                         // no channel plays it any more
-void mixpass(uint8_t* stream, int len);                     // one pass of the device's callback
+void mixpause(int channel, bool paused);                                   // fades out, or in where it was
+void mixvolume(int channel, int volume);                                   // 0..mixmaxvolume
+void mixbalance(int channel, uint8_t left, uint8_t right);                 // 255 is whole; kept until the sound ends
+void mixforget(const int16_t* pcm);                                        // no channel plays it any more, nor fades it
+void mixpass(uint8_t* stream, int len);                                    // one pass of the device's callback
 
 // music streams (pfstream.cpp): long Ogg Vorbis and 16-bit WAV sounds decoded while they play, mixed through
 // the mixer's hook. Ids are 1..8, 0 is none.
@@ -95,11 +157,12 @@ int64_t streamlength(const std::string& file);  // frames at 44100 Hz of a 16-bi
 void streamhook();                              // installs the mixing hook once the device is open
 int streamstart(std::shared_ptr<const std::string> ogg, bool loop, float left, float right);
 void streamgains(int id, float left, float right);
-void streampause(int id, bool paused);
-bool streamplaying(int id);    // false once a title that does not loop has played out
-int64_t streamplayed(int id);  // frames mixed so far, -1 for no stream
-void streamstop(int id);       // the mixer no longer touches it when this returns
-void streamstopall();
+void streampause(int id, bool paused);  // fades out, or in where it was
+bool streamplaying(int id);             // false once a title that does not loop has played out
+int64_t streamplayed(int id);           // frames mixed so far, -1 for no stream
+void streamstop(int id);                // it fades out and is freed by a later streamreap; the id is gone at once
+void streamreap();                      // frees the streams that have faded out
+void streamstopall();                   // every stream, at once: the mixer no longer touches one when this returns
 // The first frames of a title as the stream decodes them (16-bit stereo at 44100 Hz).
 bool streamdecode(std::shared_ptr<const std::string> ogg, bool loop, int frames, std::vector<int16_t>& out);
 

@@ -1,12 +1,16 @@
 // The mixer: the sounds decoded whole play on 64 channels of SDL's audio device, mixed in its
 // callback under the device's lock. Each pass starts from silence, takes the music streams first
-// (the hook) and adds the channels in order, each turned down by its balance and then by its
-// volume, the sum clipped; SDL's own SDL_MixAudioFormat does the volume and the clipping. The
-// game needs nothing more of a mixer, and an audio library with its decoders linked in would
+// (the hook) and adds the channels, each turned down by its balance and then by its volume, into
+// a wide sum. Where that sum would not fit into 16 bits the limiter turns the whole pass down
+// around the peak, smoothly, and back up after it; everywhere else the sum is played as it is.
+// The game needs nothing more of a mixer, and an audio library with its decoders linked in would
 // hold several megabytes of the process for formats the game never plays.
 #include <SDL.h>
 
+#include <array>
+#include <cmath>
 #include <cstring>
+#include <numbers>
 #include <vector>
 
 #include "platform/pfinternal.h"
@@ -21,7 +25,8 @@ struct MixChannel {
   const Uint8* at = nullptr;     // what plays next
   int left = 0;                  // bytes to its end; 0 when the channel is silent
   bool looping = false;
-  bool paused = false;
+  bool paused = false;  // fades out and then waits where it is
+  int fade = fadeframes;
   int volume = mixmaxvolume;
   // The balance: each side's sample is scaled by its factor and cut towards zero. Dropped when
   // the sound ends or is halted, so that the next one starts in the middle unless told.
@@ -29,12 +34,33 @@ struct MixChannel {
   float leftf = 1, rightf = 1;
 };
 MixChannel mix[channels];
+// A sound halted while it was heard fades out here, so that its channel is free at once for the
+// next one.
+MixChannel tail[channels];
 SDL_AudioDeviceID device = 0;
-SDL_AudioFormat format = AUDIO_S16SYS;
 MixHook hook = nullptr;
-// The balanced copy of a stretch, in the callback only. Never destroyed: a program that ends
-// without closing the device may still be mixing while its static objects are torn down.
-std::vector<Uint8>& scratch = *new std::vector<Uint8>;
+float limitgain = 1;  // the limiter's gain at the end of the last pass
+// The wide sum and the limiter's gains, in the callback only. Never destroyed, in case a program
+// ends some way that skips the platform's exit path while the device still mixes.
+std::vector<int32_t>& sum = *new std::vector<int32_t>;
+std::vector<float>& gains = *new std::vector<float>;
+
+// Half a cosine: no step in the gain where the fade starts or ends.
+const std::array<float, fadeframes + 1> fadetable = [] {
+  std::array<float, fadeframes + 1> t{};
+  for (int k = 0; k <= fadeframes; ++k) t[size_t(k)] = float(0.5 - 0.5 * std::cos(std::numbers::pi * k / fadeframes));
+  t[fadeframes] = 1;
+  return t;
+}();
+
+// Within a pass the limiter holds the gain a peak needs over the hold frames before it, so that
+// no crest is flattened on its way up, and comes down to it by attack a frame; after the peak it
+// comes back up by release a frame, into the next passes. A peak early in a pass, which the last
+// pass could not see coming, it meets by quickdrop a frame from where that pass left it: that
+// keeps up with any sound that does not jump, and what is still over in those few frames is cut
+// at full scale.
+constexpr int hold = 256;
+constexpr float attack = 1.0f / 128, release = 1.0f / 2048, quickdrop = 1.0f / 16;
 
 struct Locked {
   Locked() {
@@ -52,52 +78,111 @@ void ended(MixChannel& m) {
   m.leftf = m.rightf = 1;
 }
 
-// One stretch of a channel's sound onto the pass.
-void add(MixChannel& m, Uint8* to, const Uint8* from, int bytes, int volume) {
-  if (m.balanced) {
-    scratch.resize(size_t(bytes));
-    std::memcpy(scratch.data(), from, size_t(bytes));
-    Sint16* s = reinterpret_cast<Sint16*>(scratch.data());
-    for (int k = 0; k + 1 < bytes / 2; k += 2) {
-      s[k] = Sint16(float(s[k]) * m.leftf * 1.0f);
-      s[k + 1] = Sint16(float(s[k + 1]) * m.rightf * 1.0f);
+// A channel's next frames into the sum; a channel fading to a pause stops where it goes silent.
+void add(MixChannel& m, int32_t* to, int frames) {
+  const int target = m.paused ? 0 : fadeframes;
+  for (int f = 0; f < frames; ++f) {
+    if (m.left <= 0) {
+      if (!m.looping) break;
+      m.at = m.start;  // a looping sound starts over, as often as it takes
+      m.left = m.length;
     }
-    from = scratch.data();
+    if (m.fade == 0 && target == 0) break;
+    if (m.fade != target) m.fade += target > m.fade ? 1 : -1;
+    const Sint16* s = reinterpret_cast<const Sint16*>(m.at);
+    int l = s[0], r = s[1];
+    if (m.balanced) {
+      l = Sint16(float(l) * m.leftf);
+      r = Sint16(float(r) * m.rightf);
+    }
+    l = l * m.volume / mixmaxvolume;
+    r = r * m.volume / mixmaxvolume;
+    if (m.fade < fadeframes) {
+      const float g = fadetable[size_t(m.fade)];
+      l = int(float(l) * g);
+      r = int(float(r) * g);
+    }
+    to[f * 2] += l;
+    to[f * 2 + 1] += r;
+    m.at += 4;
+    m.left -= 4;
+    if (m.left == 0 && !m.looping) ended(m);
   }
-  SDL_MixAudioFormat(to, from, format, Uint32(bytes), volume);
+  if (m.left == 0 && m.looping) {
+    m.at = m.start;
+    m.left = m.length;
+  }
+}
+
+// The sum into 16 bits. Each frame needs the gain that brings its louder side within full scale;
+// the gains run from the last pass's on, down to each frame's need ahead of it and slowly up
+// again behind it, and both sides take the same gain, so the balance holds through a peak.
+void limit(const int32_t* in, Sint16* out, int frames) {
+  if (limitgain == 1 && std::all_of(in, in + size_t(frames) * 2, [](int32_t v) { return v >= -32768 && v <= 32767; })) {
+    for (int k = 0; k < frames * 2; ++k) out[k] = Sint16(in[k]);
+    return;
+  }
+  gains.resize(size_t(frames));
+  float g = limitgain;
+  for (int f = 0; f < frames; ++f) {
+    float need = 1;
+    for (int k = 0; k < 2; ++k) {
+      int32_t v = in[f * 2 + k];
+      if (v > 32767) need = std::min(need, 32767.0f / float(v));
+      if (v < -32768) need = std::min(need, -32768.0f / float(v));
+    }
+    g = std::min({1.0f, need, g + release});
+    gains[size_t(f)] = g;
+  }
+  for (int f = 0; f < frames; ++f)
+    gains[size_t(f)] = *std::min_element(gains.begin() + f, gains.begin() + std::min(frames, f + hold));
+  for (int f = frames - 2; f >= 0; --f) gains[size_t(f)] = std::min(gains[size_t(f)], gains[size_t(f) + 1] + attack);
+  float from = limitgain - quickdrop;
+  for (int f = 0; f < frames && from > 0; ++f, from -= quickdrop) gains[size_t(f)] = std::max(gains[size_t(f)], from);
+  if (frames > 0) limitgain = gains[size_t(frames) - 1];
+  for (int f = 0; f < frames; ++f) {
+    const float gf = gains[size_t(f)];
+    for (int k = 0; k < 2; ++k) {
+      int32_t v = in[f * 2 + k];
+      if (gf < 1) v = int32_t(float(v) * gf);
+      out[f * 2 + k] = Sint16(std::clamp(v, -32768, 32767));
+    }
+  }
 }
 
 void SDLCALL callback(void*, Uint8* stream, int len) { mixpass(stream, len); }
+
+// The channel's sound goes on in its tail, fading out; the channel is silent.
+void totail(int c) {
+  MixChannel& m = mix[c];
+  if (m.left > 0 && !(m.paused && m.fade == 0)) {
+    tail[c] = m;
+    tail[c].paused = true;
+    tail[c].looping = false;
+  }
+  ended(m);
+  m.left = 0;
+  m.looping = false;
+  m.paused = false;
+  m.fade = fadeframes;
+}
 }  // namespace
 
+float fadegain(int step) { return fadetable[size_t(std::clamp(step, 0, fadeframes))]; }
+
 void mixpass(Uint8* stream, int len) {
-  std::memset(stream, 0, size_t(len));
-  if (hook) hook(nullptr, stream, len);
-  for (MixChannel& m : mix) {
-    if (m.paused || m.left <= 0) continue;
-    int index = 0;
-    const int volume = m.volume;
-    while (m.left > 0 && index < len) {
-      int bytes = std::min(m.left, len - index);
-      add(m, stream + index, m.at, bytes, volume);
-      m.at += bytes;
-      m.left -= bytes;
-      index += bytes;
-      if (m.left == 0 && !m.looping) ended(m);
-    }
-    // A looping sound fills the rest of the pass from its start, as often as it takes.
-    while (m.looping && index < len) {
-      int bytes = std::min(m.length, len - index);
-      add(m, stream + index, m.start, bytes, volume);
-      m.at = m.start + bytes;
-      m.left = m.length - bytes;
-      index += bytes;
-    }
-    if (m.left == 0 && m.looping) {
-      m.at = m.start;
-      m.left = m.length;
-    }
+  const int frames = len / 4;
+  sum.assign(size_t(frames) * 2, 0);
+  if (hook) hook(sum.data(), frames);
+  for (MixChannel& m : mix)
+    if (m.left > 0) add(m, sum.data(), frames);
+  for (MixChannel& m : tail) {
+    if (m.left <= 0) continue;
+    add(m, sum.data(), frames);
+    if (m.fade == 0) m = MixChannel();
   }
+  std::memset(stream, 0, size_t(len));
+  limit(sum.data(), reinterpret_cast<Sint16*>(stream), frames);
 }
 
 bool mixopen(int rate, int frames) {
@@ -112,7 +197,6 @@ bool mixopen(int rate, int frames) {
   // mixes 16-bit stereo at the rate asked.
   SDL_AudioDeviceID d = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (d == 0) return false;
-  format = have.format;
   device = d;
   SDL_PauseAudioDevice(device, 0);
   return true;
@@ -128,6 +212,8 @@ void mixclose() {
 
 void mixreset() {
   for (MixChannel& m : mix) m = MixChannel();
+  for (MixChannel& m : tail) m = MixChannel();
+  limitgain = 1;
 }
 
 void mixhook(MixHook fn) {
@@ -141,11 +227,12 @@ void mixplay(int c, const int16_t* pcm, size_t samples, bool loop) {
   if (bytes <= 0) return;
   Locked lock;
   MixChannel& m = mix[c];
-  if (m.left > 0 || m.looping) ended(m);
+  if (m.left > 0 || m.looping) totail(c);
   m.start = m.at = reinterpret_cast<const Uint8*>(pcm);
   m.length = m.left = bytes;
   m.looping = loop;
   m.paused = false;
+  m.fade = fadeframes;
 }
 
 void mixhalt(int c) {
@@ -155,12 +242,7 @@ void mixhalt(int c) {
   }
   if (!valid(c)) return;
   Locked lock;
-  MixChannel& m = mix[c];
-  if (m.left > 0) {
-    ended(m);
-    m.left = 0;
-    m.looping = false;
-  }
+  if (mix[c].left > 0) totail(c);
 }
 
 bool mixplaying(int c) {
@@ -197,7 +279,8 @@ void mixbalance(int c, Uint8 left, Uint8 right) {
 
 void mixforget(const int16_t* pcm) {
   Locked lock;
-  for (MixChannel& m : mix)
-    if (m.start == reinterpret_cast<const Uint8*>(pcm)) m.left = 0, m.looping = false;
+  for (MixChannel* all : {mix, tail})
+    for (int c = 0; c < channels; ++c)
+      if (all[c].start == reinterpret_cast<const Uint8*>(pcm)) all[c].left = 0, all[c].looping = false;
 }
 }  // namespace pf::detail

@@ -18,8 +18,6 @@ std::vector<ImageRec> images(1);  // slot 0 unused
 using namespace detail;  // the image files' shared state, platform/pfimageinternal.h
 
 namespace {
-constexpr uint16_t lastgen = 0x7FFF;  // the highest use count that keeps a handle positive
-
 // prepared: the picture comes masked and bled as flags ask already, and in its drawing form:
 // ARGB in rgba, packed into rgb, or (uniform) its one colour alone in rgba. Otherwise rgba holds
 // R, G, B, A bytes as decoded.
@@ -45,21 +43,11 @@ bool decode(const std::string& path, int flags, int& w, int& h, std::vector<uint
 }
 
 Image store(ImageRec&& rec) {
-  // A handle is its slot and the slot's use count. A slot whose count is spent is never used
-  // again, so no handle is ever given twice and every one stays positive.
-  size_t idx = 1;
-  while (idx < images.size() && (images[idx].used || images[idx].gen >= lastgen)) ++idx;
-  if (idx >= 0xFFFF) return 0;
-  if (idx == images.size()) images.emplace_back();
-  uint16_t gen = uint16_t(images[idx].gen + 1);
-  rec.gen = gen;
-  rec.used = true;
   if (st.autocentre) {
     rec.hx = float(rec.cellw / 2);
     rec.hy = float(rec.cellh / 2);
   }
-  images[idx] = std::move(rec);
-  return Image((uint32_t(gen) << 16) | uint32_t(idx));
+  return slotstore(images, std::move(rec));
 }
 
 // Loads, applies the mask colour and cuts cells; count 0 means the whole picture as one cell.
@@ -140,9 +128,7 @@ Image loadstrip(const std::string& path, int cellw, int cellh, int first, int co
 void freeimage(Image& img) {
   if (ImageRec* r = image(img)) {
     flush();
-    uint16_t gen = r->gen;
-    *r = ImageRec();
-    r->gen = gen;
+    slotfree(*r);
   }
   img = 0;
 }

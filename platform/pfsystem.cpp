@@ -24,6 +24,7 @@
 namespace pf {
 namespace {
 bool started = false;
+bool exitpath = false;  // the way out is registered with atexit, once a process
 std::string programdir = "./";
 std::map<std::string, int> lockfds;
 
@@ -41,6 +42,21 @@ uint64_t splitmix() {
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
   return z ^ (z >> 31);
+}
+
+// The platform's one way out: the decoding-ahead worker joined, the audio device closed (its
+// thread mixes no more), the display closed, SDL done with. shutdown takes it, and so does the
+// end of a process that never calls shutdown (a return from main, exit): registered at the first
+// startup, after every static object made before main, it runs before any of them is destroyed,
+// so no thread of the platform is left reading the sounds and pictures they hold.
+void finish() {
+  if (!started) return;
+  detail::reportwritesteps();
+  endprefetch();
+  detail::audioclose();
+  detail::displayclose();
+  SDL_Quit();
+  started = false;
 }
 
 bool isabsolute(const std::string& p) { return !p.empty() && p[0] == '/'; }
@@ -119,18 +135,11 @@ bool startup() {
     return false;
   }
   started = true;
+  if (!exitpath) exitpath = std::atexit(finish) == 0;
   return true;
 }
 
-void shutdown() {
-  if (!started) return;
-  detail::reportwritesteps();
-  endprefetch();
-  detail::audioclose();
-  detail::displayclose();
-  SDL_Quit();
-  started = false;
-}
+void shutdown() { finish(); }
 
 void print(const std::string& line) {
   std::fwrite(line.data(), 1, line.size(), stdout);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "harness/harness.h"
@@ -398,7 +399,7 @@ TEST(Audio, ASmallFileCannotDecodeToMinutesOfSound) {
 }
 
 // An Ogg file cut off, within a page or between two, still plays what it holds, and the console
-// says so once; a whole one is silent.
+// says so once, however often it is loaded; a whole one is silent.
 TEST(Audio, ACutOffOggFileIsSaidOnce) {
   qmh::Session session;
   qmh::writeogg(qmh::path("tune.ogg"), qmh::tone(20000, 44100), 44100, 1);
@@ -406,21 +407,21 @@ TEST(Audio, ACutOffOggFileIsSaidOnce) {
   size_t lastpage = whole.rfind("OggS");
   ASSERT_NE(lastpage, std::string::npos);
   const std::pair<const char*, std::string> cases[] = {
-      {"half", whole.substr(0, whole.size() / 2)},
-      {"without its last page", whole.substr(0, lastpage)},
-      {"whole", whole},
+      {"half.ogg", whole.substr(0, whole.size() / 2)},
+      {"lastpage.ogg", whole.substr(0, lastpage)},
+      {"whole.ogg", whole},
   };
-  for (const auto& [what, bytes] : cases) {
-    SCOPED_TRACE(what);
-    qmh::writefile(qmh::path("cut.ogg"), bytes);
+  for (const auto& [file, bytes] : cases) {
+    SCOPED_TRACE(file);
+    qmh::writefile(qmh::path(file), bytes);
     for (bool loop : {false, true}) {
       testing::internal::CaptureStdout();
-      pf::Sound s = pf::loadsound(qmh::path("cut.ogg"), loop);
+      pf::Sound s = pf::loadsound(qmh::path(file), loop);
       std::string out = testing::internal::GetCapturedStdout();
       EXPECT_NE(s, 0);
-      EXPECT_EQ(out, bytes == whole
+      EXPECT_EQ(out, bytes == whole || loop
                          ? ""
-                         : "loadsound: " + qmh::path("cut.ogg") + " is cut off: only the sound it holds plays\n");
+                         : "loadsound: " + qmh::path(file) + " is cut off: only the sound it holds plays\n");
       pf::freesound(s);
     }
   }
@@ -493,4 +494,96 @@ TEST(Audio, AResampledSoundKeepsItsWholeLength) {
     EXPECT_NEAR(pcm[2 * 4300 + 1], 8000, 400) << hz;
     pf::freesound(s);
   }
+}
+
+namespace {
+std::string flipped(std::string b) {  // bytes in the middle of the file turned over
+  for (size_t k = b.size() / 2; k < b.size() / 2 + 16; ++k) b[k] = char(~b[k]);
+  return b;
+}
+}  // namespace
+
+// Each damaged file says once on the console what is wrong with it and what the game does
+// instead, however often the game loads it (the win music at every win); a whole file says nothing.
+TEST(Audio, EachDamagedSoundFileIsSaidOnce) {
+  qmh::Session session;
+  std::vector<int16_t> pcm;
+  for (int i = 0; i < 44100 * 11; ++i) pcm.push_back(int16_t(i * 7)), pcm.push_back(int16_t(-i * 3));
+  qmh::writewav(qmh::path("whole.wav"), pcm, 44100, 2);
+  const std::string wav = qmh::readfile(qmh::path("whole.wav"));
+  qmh::writewav(qmh::path("effect.wav"), qmh::tone(300), 22050, 1);
+  const std::string effect = qmh::readfile(qmh::path("effect.wav"));
+  const std::string ogg = qmh::readfile(title("whole.ogg", 11000));
+  const std::string oggeffect = qmh::readfile(title("effect.ogg", 2000));
+  std::string badformat = effect;
+  badformat[20] = 99;  // a format tag no decoder knows
+  const char* cutoff = "is cut off: only the sound it holds plays";
+  const char* damaged = "is damaged: all of it that can be decoded plays";
+  struct Case {
+    const char* file;
+    std::string bytes;
+    bool loads;
+    const char* says;  // "" for nothing
+  };
+  const Case cases[] = {
+      {"win.wav", wav.substr(0, wav.size() / 2), true, cutoff},
+      {"short.wav", effect.substr(0, effect.size() * 2 / 3), true, cutoff},
+      {"format.wav", badformat, false, "is no sound that can be decoded"},
+      {"title.ogg", flipped(ogg), true, damaged},
+      {"click.ogg", flipped(oggeffect), true, damaged},
+      {"whole.wav", wav, true, ""},
+      {"whole.ogg", ogg, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    qmh::writefile(qmh::path(c.file), c.bytes);
+    for (int load = 0; load < 3; ++load) {
+      testing::internal::CaptureStdout();
+      pf::Sound s = pf::loadsound(qmh::path(c.file), load == 1);
+      std::string out = testing::internal::GetCapturedStdout();
+      EXPECT_EQ(s != 0, c.loads);
+      EXPECT_EQ(out, load == 0 && *c.says ? "loadsound: " + qmh::path(c.file) + " " + c.says + "\n" : "") << load;
+      pf::freesound(s);
+    }
+  }
+  // The damaged title goes on past its damaged pages to its end.
+  std::vector<int16_t> out;
+  ASSERT_TRUE(pf::detail::streamdecode(std::make_shared<const std::string>(flipped(ogg)), false, 44100 * 12, out));
+  EXPECT_GT(out.size() / 2, size_t(44100 * 8));  // the damage lies at its middle
+}
+
+namespace {
+// Torn down after every other static object of the program (the sounds among them), slowly: a
+// mixer still running meanwhile would play freed samples, which the sanitizer build reports.
+bool slowexit = false;
+struct SlowExit {
+  ~SlowExit() {
+    if (slowexit) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  }
+};
+__attribute__((init_priority(101))) SlowExit slowexitlast;
+}  // namespace
+
+// A program that ends from main (here: exit) with sounds playing and no shutdown, as test
+// programs and benchmarks do: the platform's way out stops the mixer before the static objects
+// that hold the sounds go.
+TEST(Audio, AProgramThatEndsWithSoundsPlayingStopsTheMixerFirst) {
+  // The child starts as a program of its own: a fork of this one, whose threads it would lack,
+  // could not open the device under the thread sanitizer.
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  qmh::Session session;
+  qmh::writewav(qmh::path("hum.wav"), qmh::tone(2000), 22050, 1);
+  EXPECT_EXIT(
+      {
+        pf::test::setaudiomanual(false);
+        pf::Sound hum = pf::loadsound(qmh::path("hum.wav"), true);
+        for (int k = 0; k < 3; ++k) pf::playsound(hum);
+        if (!pf::test::audiodevice()) std::_Exit(0);  // no device: nothing mixes
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        slowexit = true;
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, style);
 }

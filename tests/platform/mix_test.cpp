@@ -1,9 +1,13 @@
 // The mixer's passes, run by hand without a device: balance then volume per channel, the channels
-// added in order with clipping after each, sounds that end or loop inside a pass, pause and halt.
+// added in a wide sum that the limiter keeps within full scale, sounds that end or loop inside a
+// pass, pause and halt, and the fades that keep them from clicking.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "harness/harness.h"
@@ -37,7 +41,11 @@ int16_t expected(int16_t s, int side, int volume) {
 class Mix : public testing::Test {
  protected:
   void SetUp() override { pf::detail::mixreset(); }
-  void TearDown() override { pf::detail::mixreset(); }
+  void TearDown() override {
+    pf::detail::streamstopall();
+    pf::detail::mixhook(nullptr);
+    pf::detail::mixreset();
+  }
   qmh::Session session;
 };
 
@@ -60,24 +68,135 @@ TEST_F(Mix, EachSideIsTurnedDownByItsBalanceThenByTheVolume) {
   }
 }
 
-TEST_F(Mix, ChannelsAddInOrderAndEachSumIsClipped) {
+TEST_F(Mix, ChannelsAndTheHookAddUpInOneWideSum) {
   const std::vector<int16_t> up(16, 30000), down(16, -30000);
   mixplay(0, up.data(), up.size(), false);
   mixplay(1, up.data(), up.size(), false);
   mixplay(2, down.data(), down.size(), false);
-  // Clipped after the second: 32767 - 30000, where clipping only the total would give 30000.
-  for (int16_t v : pass(8)) ASSERT_EQ(v, 2767);
-  // The hook (the music) writes first, the channels come on top of it.
+  // The whole sum, however far a part of it goes past full scale on the way.
+  for (int16_t v : pass(8)) ASSERT_EQ(v, 30000);
+  // The hook (the music) adds first, the channels come on top of it.
   pf::detail::mixreset();
-  pf::detail::mixhook([](void*, uint8_t* stream, int len) {
-    std::fill_n(reinterpret_cast<int16_t*>(stream), len / 2, int16_t(-20000));
+  pf::detail::mixhook([](int32_t* sum, int frames) {
+    for (int k = 0; k < frames * 2; ++k) sum[k] += -20000;
   });
   mixplay(0, up.data(), up.size(), false);
   mixplay(1, up.data(), up.size(), false);
+  mixplay(2, down.data(), down.size(), false);
   std::vector<int16_t> out = pass(8);
   pf::detail::mixhook(nullptr);
-  for (int16_t v : out) ASSERT_EQ(v, 32767);
+  for (int16_t v : out) ASSERT_EQ(v, 10000);
   EXPECT_EQ(pass(2), std::vector<int16_t>(4, 0));
+}
+
+namespace {
+// A tone of a level on the left and 0.6 of it on the right, from its first frame.
+std::vector<int16_t> tone(int frames, double level, double hz, double phase = 0) {
+  std::vector<int16_t> s;
+  for (int i = 0; i < frames; ++i) {
+    double v = level * std::sin(2 * 3.14159265358979 * hz * i / 44100 + phase);
+    s.push_back(int16_t(std::lround(v))), s.push_back(int16_t(std::lround(v * 0.6)));
+  }
+  return s;
+}
+
+// Passes of a device's size until frames are mixed.
+std::vector<int16_t> passes(int frames) {
+  std::vector<int16_t> all;
+  while (int(all.size() / 2) < frames) {
+    std::vector<int16_t> p = pass(std::min(1024, frames - int(all.size() / 2)));
+    all.insert(all.end(), p.begin(), p.end());
+  }
+  return all;
+}
+}  // namespace
+
+// Three loud sounds started together, as a click on a busy screen starts them: quiet, then
+// together far past full scale for a while, then quiet again.
+TEST_F(Mix, ThreeLoudSoundsTogetherStayWithinFullScaleAndArePlainSumsWhereTheyFit) {
+  const int quiet = 3000, loud = 4000, frames = quiet + loud + quiet;
+  std::vector<std::vector<int16_t>> s;
+  for (int k = 0; k < 3; ++k) {
+    std::vector<int16_t> a = tone(frames, 16000, 300 + 70 * k, k);
+    for (int i = 0; i < frames; ++i)
+      if (i < quiet || i >= quiet + loud) a[size_t(i) * 2] /= 3, a[size_t(i) * 2 + 1] /= 3;
+    s.push_back(a);
+    mixplay(20 + k, s[size_t(k)].data(), s[size_t(k)].size(), false);
+  }
+  const std::vector<int16_t> out = passes(frames);
+  int over = 0, peak = 0;
+  double lastgain = 1;
+  int lastat = 0;
+  for (int i = 0; i < frames; ++i) {
+    int sum[2];
+    for (int side = 0; side < 2; ++side) {
+      size_t k = size_t(i) * 2 + size_t(side);
+      sum[side] = s[0][k] + s[1][k] + s[2][k];
+      over += std::abs(sum[side]) > 32767;
+      peak = std::max(peak, std::abs(int(out[k])));
+    }
+    // Up to shortly before the loud stretch, and again once the limiter is back at rest, every
+    // sample is the plain sum.
+    if (i < quiet - 400 || i >= quiet + loud + 2048) {
+      ASSERT_EQ(out[size_t(i) * 2], sum[0]) << "frame " << i;
+      ASSERT_EQ(out[size_t(i) * 2 + 1], sum[1]) << "frame " << i;
+      continue;
+    }
+    // In between the sum is turned down, never cut off: both sides by one gain, never above 1,
+    // that changes smoothly inside a pass and no faster than a sixteenth a frame where a pass
+    // starts (a peak the last pass could not see coming).
+    if (std::abs(sum[0]) < 4000) continue;
+    double gain = double(out[size_t(i) * 2]) / sum[0];
+    ASSERT_LE(gain, 1.0) << "frame " << i;
+    ASSERT_NEAR(double(out[size_t(i) * 2 + 1]), gain * sum[1], 2.0) << "frame " << i;
+    const bool passstart = i / 1024 != lastat / 1024 || i % 1024 < 16;
+    ASSERT_NEAR(gain, lastgain, 0.002 + (i - lastat) / (passstart ? 16.0 : 128.0)) << "frame " << i;
+    lastgain = gain;
+    lastat = i;
+  }
+  EXPECT_GT(over, 500);  // the sum did go far past full scale
+  EXPECT_GT(peak, 30000);
+}
+
+namespace {
+int largeststep(const std::vector<int16_t>& s, size_t from = 0, size_t to = SIZE_MAX) {
+  int most = 0;
+  for (size_t k = from + 2; k < std::min(to, s.size()); ++k) most = std::max(most, std::abs(s[k] - s[k - 2]));
+  return most;
+}
+}  // namespace
+
+// A sound cut mid-wave, where its level is at its highest, fades out over a few milliseconds
+// instead of stepping to silence; paused it fades out and waits, resumed it fades in where it was.
+TEST_F(Mix, AHaltAPauseAndAnEvictionStepNoMoreThanTheSoundItself) {
+  const std::vector<int16_t> s = tone(20000, 20000, 441), silence(4000, 0);
+  const int most = largeststep(s);
+  ASSERT_GT(most, 1000);
+  enum { halt, pauseandresume, evict };
+  for (int how : {halt, pauseandresume, evict}) {
+    SCOPED_TRACE(how);
+    pf::detail::mixreset();
+    mixplay(30, s.data(), s.size(), false);
+    std::vector<int16_t> out = passes(1025);  // at a crest
+    if (how == halt) pf::detail::mixhalt(30);
+    if (how == pauseandresume) pf::detail::mixpause(30, true);
+    if (how == evict) mixplay(30, silence.data(), silence.size(), false);
+    EXPECT_EQ(pf::detail::mixplaying(30), how != halt);
+    std::vector<int16_t> next = passes(1000);
+    out.insert(out.end(), next.begin(), next.end());
+    // Silent within the few milliseconds of the fade.
+    EXPECT_EQ(largeststep(out, size_t(1025 + pf::detail::fadeframes) * 2), 0);
+    EXPECT_EQ(out.back(), 0);
+    if (how == pauseandresume) {
+      pf::detail::mixpause(30, false);
+      next = passes(1000);
+      // It goes on where the fade left it, at full level once faded in.
+      for (int i = pf::detail::fadeframes; i < 1000; ++i)
+        ASSERT_EQ(next[size_t(i) * 2], s[size_t(1025 + pf::detail::fadeframes + i) * 2]) << i;
+      out.insert(out.end(), next.begin(), next.end());
+    }
+    EXPECT_LE(largeststep(out), most);
+  }
 }
 
 TEST_F(Mix, ASoundEndingInsideAPassLeavesSilenceAndForgetsItsBalance) {
@@ -109,23 +228,57 @@ TEST_F(Mix, ALoopingSoundWrapsInsideAPassAndGoesOnInTheNext) {
   EXPECT_EQ(pass(3), s);
 }
 
+// A music stream paused, resumed and stopped mid-wave fades the same way; stopped, it is gone for
+// the caller at once and freed once it has faded out.
+TEST_F(Mix, AStreamPausedOrStoppedFadesToo) {
+  const std::vector<int16_t> s = tone(44100, 20000, 441);
+  qmh::writewav(qmh::path("tone.wav"), s, 44100, 2);
+  const int most = largeststep(s);
+  pf::detail::streamhook();
+  const int id =
+      pf::detail::streamstart(std::make_shared<const std::string>(qmh::readfile(qmh::path("tone.wav"))), false, 1, 1);
+  ASSERT_NE(id, 0);
+  std::vector<int16_t> out = passes(1025);
+  ASSERT_EQ(std::vector<int16_t>(out.begin(), out.begin() + 2050), std::vector<int16_t>(s.begin(), s.begin() + 2050));
+  pf::detail::streampause(id, true);
+  std::vector<int16_t> next = passes(1000);
+  EXPECT_EQ(largeststep(next, size_t(pf::detail::fadeframes) * 2), 0);
+  EXPECT_EQ(next.back(), 0);
+  out.insert(out.end(), next.begin(), next.end());
+  pf::detail::streampause(id, false);
+  next = passes(1000);
+  out.insert(out.end(), next.begin(), next.end());
+  pf::detail::streamstop(id);
+  EXPECT_FALSE(pf::detail::streamplaying(id));
+  next = passes(1000);
+  EXPECT_EQ(largeststep(next, size_t(pf::detail::fadeframes) * 2), 0);
+  out.insert(out.end(), next.begin(), next.end());
+  EXPECT_LE(largeststep(out), most);
+  pf::detail::streamreap();
+  EXPECT_EQ(pf::detail::streamplayed(id), -1);
+}
+
 TEST_F(Mix, APausedChannelWaitsWhereItWasAndAHaltedOneIsGone) {
-  const std::vector<int16_t> s = ramp(6);
+  const int fade = pf::detail::fadeframes;
+  const std::vector<int16_t> s = ramp(2 * fade + 10);
   mixplay(9, s.data(), s.size(), false);
   pass(2);
   pf::detail::mixpause(9, true);
   EXPECT_TRUE(pf::detail::mixplaying(9));
+  pass(fade);  // fading out
   EXPECT_EQ(pass(4), std::vector<int16_t>(8, 0));
   pf::detail::mixpause(9, false);
-  EXPECT_EQ(pass(4), std::vector<int16_t>(s.begin() + 4, s.end()));
+  std::vector<int16_t> out = pass(fade + 8);  // fading in from where it stopped, then whole
+  EXPECT_EQ(std::vector<int16_t>(out.end() - 4, out.end()), std::vector<int16_t>(s.end() - 4, s.end()));
   mixplay(9, s.data(), s.size(), false);
   mixbalance(9, 10, 10);
   pf::detail::mixhalt(9);
   EXPECT_FALSE(pf::detail::mixplaying(9));
   pf::detail::mixpause(9, false);
+  pass(fade);  // its fade
   EXPECT_EQ(pass(6), std::vector<int16_t>(12, 0));
   mixplay(9, s.data(), s.size(), false);  // and without its balance
-  EXPECT_EQ(pass(6), s);
+  EXPECT_EQ(pass(2 * fade + 10), s);
   // A sound freed stops every channel that plays it.
   mixplay(10, s.data(), s.size(), true);
   mixplay(11, s.data(), s.size(), false);
