@@ -680,7 +680,7 @@ void setaudiomanual(bool on) {
   if (!on && manual) tried = false;  // the next sound tries a device again
   manual = on;
 }
-void resetaudiostate() {
+void forgetsounds() {
   stopchannels();
   events.clear();
   said.clear();

@@ -42,7 +42,7 @@ struct SoundEvent {
 };
 const std::vector<SoundEvent>& soundlog();
 void clearsoundlog();
-void resetaudiostate();  // channels stopped, the log cleared, the damaged files said so far forgotten
+void forgetsounds();  // channels stopped, the log cleared, the damaged files said so far forgotten
 
 // Added for the harness.
 void setpollhook(std::function<void(int frame)> hook);        // runs at the start of every pollinput()

@@ -77,7 +77,7 @@ Session::Session(int mode) {
   resetgamestate();
   pf::test::resetinput();
   pf::test::resetdrawstate();
-  pf::test::resetaudiostate();
+  pf::test::forgetsounds();
   pf::test::resetframes();
   schedule.clear();
   pf::test::setpollhook(onpoll);
