@@ -18,7 +18,9 @@ using Lib = int32_t;
 bool startup();                                     // cwd = program folder, env, clock, SDL core, hints
 void shutdown();                                    // stop audio, close display
 void print(const std::string& line);                // stdout line, flushed
-bool singleinstance(const std::string& name);       // false: another copy holds it
+// The single-instance lock on the save folder, made first when nothing is there (made: by this
+// call); false: another copy holds it.
+bool singleinstance(const std::string& folder, bool& made);
 std::string specialfolder(int csidl);               // 35 -> save root + '/', or ""
 Lib libopen(const std::string& name);               // "power2.dll" -> <progdir>/power2.so; 0 if missing
 void* libsymbol(Lib lib, const std::string& name);  // tries name, then undecorated
@@ -116,7 +118,7 @@ std::string resolvepath(const std::string& path);
 bool direxists(const std::string& path);
 bool makedirs(const std::string& path);
 bool pathmissing(const std::string& path);                                  // nothing at all exists under that name
-bool notfolder(const std::string& path);                                    // something that is no folder is there
+bool notfolder(const std::string& path);                                    // something that is no folder is there (a link to nothing too)
 File openread(const std::string& path, int64_t limit = int64_t(64) << 20);  // 0 if it cannot be
                                                                             // opened; reads no more than limit bytes
 enum { openok = 0, opennofile, openfailed };

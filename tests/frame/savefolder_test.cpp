@@ -365,7 +365,7 @@ TEST_F(SaveFolder, ASaveFolderThatIsAFileOrReadOnlyLosesNothing) {
   r = run({"QM_FRAME_LIMIT=60"});
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out, "Dll konnte nicht geladen werden\nthe save folder " + savefolder() +
-                       " is a file: the game runs without saving\n");  // one line, not one a file
+                       " is not a folder: the game runs without saving\n");  // one line, not one a file
   EXPECT_EQ(qmh::readfile(folder), "not a folder");
 }
 
