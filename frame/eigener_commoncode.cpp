@@ -109,10 +109,10 @@ void ccCreateMutex(const std::u16string&) {
   // nothing is saved and there is nothing to share.
   const std::string folder = savefolderpath();
   if (folder.empty()) return;
-  bool made = false;
+  int held = pf::singleinstance(folder);
   // Ends before any window opens and without a word: the copy already running is the game.
-  if (!pf::singleinstance(folder, made)) std::exit(0);
-  if (made) savefoldermade = 1;
+  if (held == pf::instanceother) std::exit(0);
+  if (held == pf::instancemade) savefoldermade = 1;
 }
 
 std::string ccGetSpecialFolder(int folder_id) { return pf::specialfolder(folder_id); }

@@ -142,18 +142,18 @@ void print(const std::string& line) {
   std::fflush(stdout);
 }
 
-bool singleinstance(const std::string& folder, bool& made) {
+int singleinstance(const std::string& folder) {
   // Every copy that shares a save folder reaches the one folder, whatever letter case, link or
   // second base its path takes: the lock is held on the folder itself, so no file of its own
   // can be missing, odd or in the way. A folder that is missing is a first run: it is made here,
   // before anything else of the game is done.
-  made = false;
   std::string dir = resolvepath(folder);
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  if (dir.empty()) return true;
+  if (dir.empty()) return instanceheld;
+  bool made = false;
   if (pathmissing(dir)) {
     // Nothing to lock when it cannot be made: the save folder's set-up says so, once.
-    if (!makedirs(dir)) return true;
+    if (!makedirs(dir)) return instanceheld;
     made = true;
     dir = resolvepath(dir);
   }
@@ -162,21 +162,21 @@ bool singleinstance(const std::string& folder, bool& made) {
     int err = errno;
     // A file or a link to nothing in its place: the game plays without saving, and says so
     // where the save folder is set up.
-    if (err == ENOENT || err == ENOTDIR || err == ELOOP) return true;
+    if (err == ENOENT || err == ENOTDIR || err == ELOOP) return instanceheld;
     print("No single-instance lock on " + dir + " (" + std::strerror(err) + "): running without one");
-    return true;  // better run than refuse to start
+    return made ? instancemade : instanceheld;  // better run than refuse to start
   }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int err = errno;
     ::close(fd);
-    if (err == EWOULDBLOCK || err == EAGAIN) return false;
+    if (err == EWOULDBLOCK || err == EAGAIN) return instanceother;
     print("No single-instance lock on " + dir + " (" + std::strerror(err) + "): running without one");
-    return true;
+    return made ? instancemade : instanceheld;
   }
   auto it = lockfds.find(dir);
   if (it != lockfds.end()) ::close(it->second);  // re-taken after a release: keep one descriptor
   lockfds[dir] = fd;                             // held for the life of the process
-  return true;
+  return made ? instancemade : instanceheld;
 }
 
 std::string specialfolder(int csidl) { return csidl == 35 ? database() : ""; }

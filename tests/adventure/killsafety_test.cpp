@@ -205,7 +205,8 @@ TEST(KillSafety, ANewPlayersNameOutlivesAKillBetweenItsTwoSaves) {
   ASSERT_EQ(writesteps(clean.out) % last, 0) << clean.out;
   const int per = writesteps(clean.out) / last;  // every save takes the same steps
   // The accept's two saves are the last two; the first run's come before them.
-  ASSERT_EQ(std::set<std::string>({saves[last - 1], saves[last]}), std::set<std::string>({"settings.txt", "players1.ppp"}));
+  ASSERT_EQ(std::set<std::string>({saves[last - 1], saves[last]}),
+            std::set<std::string>({"settings.txt", "players1.ppp"}));
 
   int kills = 0;
   for (int at = per * (last - 2) + 1; at <= per * last; ++at) {

@@ -52,9 +52,7 @@ TEST(Program, ASecondCopyEndsAtOnceAndSilently) {
   qmh::Session session;
   // This process stands for the copy already running, on a save folder it has just made.
   const std::string folder = qmh::dir() + "/data/dovevevozad/Quillmere Mahjong-v-0-0-2/";
-  bool made = false;
-  ASSERT_TRUE(pf::singleinstance(folder, made));
-  ASSERT_TRUE(made);
+  ASSERT_EQ(pf::singleinstance(folder), pf::instancemade);
   Result r = runprogram({"QM_FRAME_LIMIT=100000"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");

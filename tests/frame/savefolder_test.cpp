@@ -294,7 +294,8 @@ TEST_F(SaveFolder, ASecondCopyOnTheSameSaveFolderEndsAtOnceWhateverPathItTakes) 
       {"mj1.lock a link to a file", {}, [&] { fs::create_symlink(qmh::dir() + "/file", lock); }},
       {"mj1.lock a link to nothing", {}, [&] { fs::create_symlink(qmh::dir() + "/nothing", lock); }},
       {"mj1.lock a folder", {}, [&] { fs::create_directory(lock); }},
-      {"mj1.lock a file it cannot write", {},
+      {"mj1.lock a file it cannot write",
+       {},
        [&] {
          qmh::writefile(lock, "");
          chmod(lock.c_str(), 0444);
@@ -443,7 +444,8 @@ std::string gamecopy(const std::vector<std::string>& own) {
       continue;
     }
     fs::create_directory(to);
-    for (const auto& f : fs::directory_iterator(e.path())) fs::create_symlink(fs::absolute(f.path()), to / f.path().filename());
+    for (const auto& f : fs::directory_iterator(e.path()))
+      fs::create_symlink(fs::absolute(f.path()), to / f.path().filename());
   }
   qmh::handover(qmh::dir());
   return game;
@@ -480,9 +482,9 @@ TEST_F(SaveFolder, EachDamagedOrRefusedFileIsOneConsoleLine) {
          fs::create_symlink(qmh::dir() + "/nothing", folder);
        },
        "the save folder " + savefolder() + " is not a folder" + nosave},
-      {"a data home the player cannot write in",
+      {"an empty data home the player cannot write in",
        [&] {
-         fs::remove_all(qmh::dir() + "/data/dovevevozad");
+         for (const auto& e : fs::directory_iterator(qmh::dir() + "/data")) fs::remove_all(e.path());
          chmod((qmh::dir() + "/data").c_str(), 0555);
        },
        "could not create the save folder " + savefolder() + nosave},

@@ -24,10 +24,7 @@ const char* const gamefolder = "dovevevozad/Quillmere Mahjong-v-0-0-2/";
 bool refusedelsewhere(const std::string& folder) {
   std::fflush(stdout);
   pid_t child = fork();
-  if (child == 0) {
-    bool made = false;
-    _exit(pf::singleinstance(folder, made) ? 0 : 7);
-  }
+  if (child == 0) _exit(pf::singleinstance(folder) == pf::instanceother ? 7 : 0);
   int status = 0;
   waitpid(child, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 7;
@@ -48,17 +45,15 @@ std::vector<std::string> entries(const std::string& folder) {
 TEST(System, ASecondInstanceIsRefused) {
   qmh::Session s;
   const std::string folder = qmh::path("data/") + gamefolder;
-  bool made = false;
-  EXPECT_TRUE(pf::singleinstance(folder, made));
-  EXPECT_TRUE(made);
+  EXPECT_EQ(pf::singleinstance(folder), pf::instancemade);
   EXPECT_TRUE(std::filesystem::is_directory(folder));
-  EXPECT_EQ(entries(qmh::path("data")), (std::vector<std::string>{"/dovevevozad", "/dovevevozad/Quillmere Mahjong-v-0-0-2"}));
+  EXPECT_EQ(entries(qmh::path("data")),
+            (std::vector<std::string>{"/dovevevozad", "/dovevevozad/Quillmere Mahjong-v-0-0-2"}));
   EXPECT_EQ(entries(qmh::path("run")), std::vector<std::string>{});
   EXPECT_TRUE(refusedelsewhere(folder));
-  EXPECT_FALSE(pf::singleinstance(folder, made));  // so is a second open in this process
-  EXPECT_FALSE(made);
+  EXPECT_EQ(pf::singleinstance(folder), pf::instanceother);  // so is a second open in this process
   const std::string other = qmh::path("other/") + gamefolder;
-  EXPECT_TRUE(pf::singleinstance(other, made));
+  EXPECT_EQ(pf::singleinstance(other), pf::instancemade);
   pf::test::releaseinstance(folder);
   EXPECT_FALSE(refusedelsewhere(folder));
   pf::test::releaseinstance(other);
@@ -94,9 +89,7 @@ TEST(System, EveryPathToTheSaveFolderMeetsTheOneLock) {
     fs::create_directory_symlink(base + "dovevevozad", qmh::path(o.base) + "/dovevevozad");
   }
   const std::vector<std::string> before = entries(qmh::dir());
-  bool made = true;
-  ASSERT_TRUE(pf::singleinstance(folder, made));
-  EXPECT_FALSE(made);
+  ASSERT_EQ(pf::singleinstance(folder), pf::instanceheld);
   struct Case {
     const char* what;
     std::string folder;
@@ -147,9 +140,7 @@ TEST(System, WithoutASaveFolderThereIsNoLockAndNothingIsMade) {
     SCOPED_TRACE(b);
     const std::string folder = qmh::path(b) + "/" + gamefolder;
     testing::internal::CaptureStdout();
-    bool made = true;
-    EXPECT_TRUE(pf::singleinstance(folder, made));
-    EXPECT_FALSE(made);
+    EXPECT_EQ(pf::singleinstance(folder), pf::instanceheld);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_FALSE(refusedelsewhere(folder));
     pf::test::releaseinstance(folder);
@@ -167,8 +158,7 @@ TEST(System, TheLockNeedsNoWritableFolder) {
   chmod(qmh::path("data").c_str(), 0555);
   chmod(folder.c_str(), 0555);
   int r = qmh::asuser([&] {
-    bool made = false;
-    if (!pf::singleinstance(folder, made)) return 1;
+    if (pf::singleinstance(folder) != pf::instanceheld) return 1;
     return refusedelsewhere(folder) ? 0 : 2;
   });
   EXPECT_EQ(r, 0);
