@@ -58,7 +58,8 @@ void readintrosettings(int report) {
   intropages = 0;
   pf::File f = pf::openread("data/branding/splashconfig.txt", splashbytes);
   if (f == 0) {
-    pf::print("splashconfig.txt is missing: no splash pages");
+    if (pf::openstatus() == pf::opennofile) pf::print("splashconfig.txt is missing: no splash pages");
+    else pf::print("splashconfig.txt cannot be read (" + pf::openerror() + "): no splash pages");
     return;
   }
   const int64_t size = pf::filesize(f);

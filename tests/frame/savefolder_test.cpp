@@ -509,6 +509,12 @@ TEST_F(SaveFolder, EachDamagedOrRefusedFileIsOneConsoleLine) {
        },
        "splashconfig.txt is damaged: only its first 65536 of 2147483648 bytes are read, it has no line breaks: no "
        "splash pages\n"},
+      {"a pipe in the place of splashconfig.txt",
+       [&] {
+         fs::remove(splash);
+         ASSERT_EQ(mkfifo(splash.c_str(), 0644), 0);
+       },
+       "splashconfig.txt cannot be read (it is not a plain file): no splash pages\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
