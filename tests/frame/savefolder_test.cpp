@@ -1,7 +1,8 @@
 // The whole program over save folders as a player's machine can present them, run as an
 // ordinary user (root would read a file of any mode): files that cannot be read, huge files, a
-// file-size limit, the leftovers of interrupted saves and a lock that cannot be made where it
-// should. Every good byte must still be on disk afterwards.
+// file-size limit, the leftovers of interrupted saves, a second copy by any path to the save
+// folder and data files that are damaged or no files at all. Every good byte must still be on
+// disk afterwards.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
