@@ -54,6 +54,7 @@ int sprache = 0;
 int playercursor = 0;
 int settingslocked = 0;
 int savingoff = 0;
+int savefoldermade = 0;
 int32_t WindowHandle = 0;
 
 int quillmeremain() {
@@ -245,7 +246,8 @@ void correct(const Setting& s, int to, std::vector<std::string>& fixes) {
   *s.value = to;
 }
 
-void checkinto(std::vector<std::string>& fixes) {
+// lead: what is wrong with the file as a whole, said first on the same line.
+void checkinto(std::vector<std::string>& fixes, const std::string& lead = "") {
   const Setting& full = settings[0];
   if (*full.value != 0 && *full.value != 1) correct(full, 1, fixes);
   for (int i = 1; i <= 2; ++i) {
@@ -260,23 +262,29 @@ void checkinto(std::vector<std::string>& fixes) {
   const Setting& cur = settings[5];
   if (*cur.value != 1 && *cur.value != -1) correct(cur, 1, fixes);
   // A damaged file is one console line, not one a field.
-  if (!fixes.empty()) pf::print("settings.txt: " + listtext(fixes, 6));
+  if (!lead.empty()) pf::print("settings.txt " + lead + (fixes.empty() ? "" : "; " + listtext(fixes, 6)));
+  else if (!fixes.empty()) pf::print("settings.txt: " + listtext(fixes, 6));
 }
 }  // namespace
+
+std::string savefolderpath() {
+  std::string base = ccGetSpecialFolder(35);
+  // Saves never go beside the program or into the current folder: a player who shares the
+  // machine's program folder would share the profiles too.
+  if (base.empty()) return "";
+  return base + "dovevevozad/" + tolatin1(programmname) + "-v-0-0-2/";
+}
 
 void makepath() {
   virginizer = 0;
   savingoff = 0;
-  std::string base = ccGetSpecialFolder(35);
-  userpath = base + "dovevevozad/" + tolatin1(programmname) + "-v-0-0-2/";
-  // Saves never go beside the program or into the current folder: a player who shares the
-  // machine's program folder would share the profiles too.
+  userpath = savefolderpath();
   std::string off;
-  const std::string folder = userpath.substr(0, userpath.size() - 1);
-  if (base.empty()) {
+  const std::string folder = userpath.empty() ? "" : userpath.substr(0, userpath.size() - 1);
+  if (userpath.empty()) {
     off = "no home folder (HOME is not set and the password database names none)";
   } else if (pf::notfolder(folder)) {
-    off = "the save folder " + userpath + " is a file";
+    off = "the save folder " + userpath + " is not a folder";
   } else if (pf::pathmissing(folder)) {
     // Only a folder that is not there at all makes a first run: one that cannot be listed still
     // holds the player's files.
@@ -290,6 +298,11 @@ void makepath() {
     pf::print(off + ": the game runs without saving");
     savingoff = 1;
     userpath = "";
+    return;
+  }
+  // The single-instance guard made the folder already: this is the first run all the same.
+  if (savefoldermade == 1) {
+    virginizer = 1;
     return;
   }
   // Temporary files of saves that were cut off; the files they were meant to replace are whole.
@@ -328,9 +341,10 @@ void loadsettings() {
     musiklaut = musiklautsoll;
     return;
   }
+  std::string oversize;
   if (pf::filesize(f) > settingsbytes)
-    pf::print("settings.txt holds " + std::to_string(pf::filesize(f)) + " bytes: only the first " +
-              std::to_string(settingsbytes) + " are read");
+    oversize = "holds " + std::to_string(pf::filesize(f)) + " bytes: only the first " + std::to_string(settingsbytes) +
+               " are read";
   std::vector<std::string> fixes;
   for (const Setting& s : settings) {
     std::string line = pf::readline(f);
@@ -342,7 +356,7 @@ void loadsettings() {
     }
   }
   pf::closefile(f);
-  checkinto(fixes);
+  checkinto(fixes, oversize);
   musiklaut = musiklautsoll;
 }
 
@@ -412,6 +426,7 @@ void resetmainstate() {
   fpstimer = 0;
   virginizer = 0;
   savingoff = 0;
+  savefoldermade = 0;
   frame = 0;
   fpsframes = 0;
   fpsoldticks = 0;

@@ -74,6 +74,10 @@ extern int settingslocked;
 // the game then plays on the defaults and reads and writes none of its files.
 extern int savingoff;
 
+// 1 when the single-instance guard made the save folder in this start: a first run.
+extern int savefoldermade;
+std::string savefolderpath();  // the save folder, ending in "/"; "" without a base to put it in
+
 void makepath();             // builds userpath, creates the folder when missing, and removes
                              // what interrupted saves left behind; sets savingoff
 void loadsettings();         // reads "settings.txt", corrects bad values, sets musiklaut

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "frame/QuillmereMahJongg.h"
 #include "platform/pf.h"
 
 namespace qm {
@@ -103,9 +104,15 @@ std::string tolatin1(const std::u16string& s) {
 std::u16string u16(const char* ascii) { return fromlatin1(ascii ? std::string(ascii) : std::string()); }
 
 // ---- system services ------------------------------------------------------------------------
-void ccCreateMutex(const std::u16string& name) {
+void ccCreateMutex(const std::u16string&) {
+  // What copies of this edition share is its save folder, so that is what is held; without one
+  // nothing is saved and there is nothing to share.
+  const std::string folder = savefolderpath();
+  if (folder.empty()) return;
+  int held = pf::singleinstance(folder);
   // Ends before any window opens and without a word: the copy already running is the game.
-  if (!pf::singleinstance(tolatin1(name))) std::exit(0);
+  if (held == pf::instanceother) std::exit(0);
+  if (held == pf::instancemade) savefoldermade = 1;
 }
 
 std::string ccGetSpecialFolder(int folder_id) { return pf::specialfolder(folder_id); }

@@ -18,13 +18,17 @@ using Lib = int32_t;
 bool startup();                                     // cwd = program folder, env, clock, SDL core, hints
 void shutdown();                                    // stop audio, close display
 void print(const std::string& line);                // stdout line, flushed
-bool singleinstance(const std::string& name);       // false: another copy holds it
+int singleinstance(const std::string& folder);      // the save folder's lock: instanceheld, ...
 std::string specialfolder(int csidl);               // 35 -> save root + '/', or ""
 Lib libopen(const std::string& name);               // "power2.dll" -> <progdir>/power2.so; 0 if missing
 void* libsymbol(Lib lib, const std::string& name);  // tries name, then undecorated
 int32_t millisecs();
 void seedrand(int64_t seed);
 int rnd(int lo, int hi);  // inclusive
+// What singleinstance found: another copy holds the folder; the lock is this copy's; the folder
+// was missing (a first run) and is made and held. Nothing to lock (no folder there, nor one that
+// can be made) counts as held: the save folder's set-up says why the game then saves nothing.
+enum { instanceother = 0, instanceheld, instancemade };
 
 // display and window
 enum { dspwindow = 0, dspfullscreen = 1 };
@@ -116,7 +120,7 @@ std::string resolvepath(const std::string& path);
 bool direxists(const std::string& path);
 bool makedirs(const std::string& path);
 bool pathmissing(const std::string& path);                                  // nothing at all exists under that name
-bool notfolder(const std::string& path);                                    // something that is no folder is there
+bool notfolder(const std::string& path);                                    // no folder is there, nor a link to one
 File openread(const std::string& path, int64_t limit = int64_t(64) << 20);  // 0 if it cannot be
                                                                             // opened; reads no more than limit bytes
 enum { openok = 0, opennofile, openfailed };

@@ -33,6 +33,8 @@ bool writefail = false;
 int openresult = openok;
 std::string openreason;
 std::map<std::string, std::vector<std::string>> listings;  // data/ is read-only: listings cached
+// Far more than the largest picture or title of the data folder; a larger file is no file of ours.
+constexpr int64_t datafilebytes = int64_t(64) << 20;
 
 FileRec* file(File f, bool writing) {
   if (f < 1 || size_t(f) > files.size()) return nullptr;
@@ -154,13 +156,31 @@ std::string readwhole(const std::string& path, bool& ok) { return readresolved(r
 std::string readresolved(const std::string& resolved, bool& ok) {
   ok = false;
   std::string r;
-  FILE* f = std::fopen(resolved.c_str(), "rb");
-  if (!f) return r;
+  // As the save files are read: non-blocking, so that a pipe in the place of a picture or a
+  // sound cannot hang the start (nor the worker reading ahead), only plain files, and no more
+  // than any data file of the game could hold.
+  int fd = open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return r;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > datafilebytes) {
+    ::close(fd);
+    return r;
+  }
+  r.reserve(size_t(std::max<int64_t>(st.st_size, 0)));
   char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) r.append(buf, n);
-  ok = !std::ferror(f);
-  std::fclose(f);
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 || int64_t(r.size()) + n > datafilebytes) {
+      ::close(fd);
+      r.clear();
+      return r;
+    }
+    if (n == 0) break;
+    r.append(buf, size_t(n));
+  }
+  ::close(fd);
+  ok = true;
   return r;
 }
 }  // namespace detail
@@ -172,8 +192,15 @@ bool pathmissing(const std::string& path) {
 }
 
 bool notfolder(const std::string& path) {
+  // Whatever is there under the name, a link that leads to no folder included: exactly what is
+  // neither missing nor a folder one can go into.
+  std::string p = resolvepath(path);
   struct stat st;
-  return stat(resolvepath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  if (lstat(p.c_str(), &st) != 0) return false;
+  if (S_ISDIR(st.st_mode)) return false;
+  if (!S_ISLNK(st.st_mode)) return true;
+  if (stat(p.c_str(), &st) == 0) return !S_ISDIR(st.st_mode);
+  return errno == ENOENT || errno == ENOTDIR || errno == ELOOP;
 }
 
 File openread(const std::string& path, int64_t limit) {

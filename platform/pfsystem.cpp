@@ -1,5 +1,5 @@
 // Start-up, console, random numbers and the services the game asks of the operating system:
-// the single-instance lock, the save-folder base and the optional power library.
+// the single-instance lock on the save folder, the save-folder base and the optional power library.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <errno.h>
@@ -71,7 +71,11 @@ std::string passwdhome() {
   long size = sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buf(size_t(size > 0 ? size : 16384));
   struct passwd pw, *found = nullptr;
-  if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &found) != 0 || !found || !found->pw_dir) return "";
+  int err;
+  // The system's size is only a hint: an entry with many or long fields needs more, up to a bound.
+  while ((err = getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &found)) == ERANGE && buf.size() < (size_t(1) << 24))
+    buf.resize(buf.size() * 2);
+  if (err != 0 || !found || !found->pw_dir) return "";
   return found->pw_dir;
 }
 
@@ -147,41 +151,41 @@ void print(const std::string& line) {
   std::fflush(stdout);
 }
 
-namespace {
-// 1: the lock is ours; 0: another copy holds it; -1: it cannot be taken in this folder.
-int takelock(const std::string& dir, const std::string& name, std::string& why) {
-  std::string file = withslash(dir) + name + ".lock";
-  int fd = open(file.c_str(), O_CREAT | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
+int singleinstance(const std::string& folder) {
+  // Every copy that shares a save folder reaches the one folder, whatever letter case, link or
+  // second base its path takes: the lock is held on the folder itself, so no file of its own
+  // can be missing, odd or in the way. A folder that is missing is a first run: it is made here,
+  // before anything else of the game is done.
+  std::string dir = resolvepath(folder);
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  if (dir.empty()) return instanceheld;
+  bool made = false;
+  if (pathmissing(dir)) {
+    // Nothing to lock when it cannot be made: the save folder's set-up says so, once.
+    if (!makedirs(dir)) return instanceheld;
+    made = true;
+    dir = resolvepath(dir);
+  }
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
-    why = file + ": " + std::strerror(errno);
-    return -1;
+    int err = errno;
+    // A file or a link to nothing in its place: the game plays without saving, and says so
+    // where the save folder is set up.
+    if (err == ENOENT || err == ENOTDIR || err == ELOOP) return instanceheld;
+    print("No single-instance lock on " + dir + " (" + std::strerror(err) + "): running without one");
+    return made ? instancemade : instanceheld;  // better run than refuse to start
   }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int err = errno;
     ::close(fd);
-    if (err == EWOULDBLOCK || err == EAGAIN) return 0;
-    why = file + ": " + std::strerror(err);
-    return -1;
+    if (err == EWOULDBLOCK || err == EAGAIN) return instanceother;
+    print("No single-instance lock on " + dir + " (" + std::strerror(err) + "): running without one");
+    return made ? instancemade : instanceheld;
   }
-  auto it = lockfds.find(file);
+  auto it = lockfds.find(dir);
   if (it != lockfds.end()) ::close(it->second);  // re-taken after a release: keep one descriptor
-  lockfds[file] = fd;                            // held for the life of the process
-  return 1;
-}
-}  // namespace
-
-bool singleinstance(const std::string& name) {
-  // The lock lies in the save folder's base, where every copy that shares the save folder finds
-  // it, whatever runtime folder each was started with.
-  // A base that cannot be made holds no save folder either: that is said where the save folder
-  // is set up, once.
-  std::string base = database();
-  if (base.empty() || !makedirs(base)) return true;
-  std::string why;
-  int r = takelock(base, name, why);
-  if (r >= 0) return r == 1;
-  print("No single-instance lock (" + why + "): running without one");
-  return true;  // better run than refuse to start
+  lockfds[dir] = fd;                             // held for the life of the process
+  return made ? instancemade : instanceheld;
 }
 
 std::string specialfolder(int csidl) { return csidl == 35 ? database() : ""; }
@@ -240,16 +244,13 @@ void setpowervalue(int value) {
   powervalue = value;
 }
 void nopowerfake() { powerfake = false; }
-void releaseinstance(const std::string& name) {
-  for (auto it = lockfds.begin(); it != lockfds.end();) {
-    std::string f = it->first;
-    if (f.size() >= name.size() + 5 && f.compare(f.size() - name.size() - 5, std::string::npos, name + ".lock") == 0) {
-      ::close(it->second);
-      it = lockfds.erase(it);
-    } else {
-      ++it;
-    }
-  }
+void releaseinstance(const std::string& folder) {
+  std::string dir = resolvepath(folder);
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  auto it = lockfds.find(dir);
+  if (it == lockfds.end()) return;
+  ::close(it->second);
+  lockfds.erase(it);
 }
 }  // namespace test
 }  // namespace pf

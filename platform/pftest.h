@@ -76,7 +76,7 @@ void sendmouse(int x, int y, int button = 0, bool down = false);  // motion, or 
 enum { sendfocuslost = 1, sendfocusgained, sendclose, sendquit, sendexposed };
 void sendwindow(int what);
 void nopowerfake();                             // libopen looks for the real library again
-void releaseinstance(const std::string& name);  // drops this process's single-instance lock
+void releaseinstance(const std::string& path);  // drops this process's lock on that save folder
 void failwrites(bool on);                       // closefile fails as a full disk would
 // How presents reach the screen. Auto: a graphics card's renderer where the system offers one,
 // else the window surface, scaled by the platform. Setting it closes the display; the next

@@ -211,26 +211,31 @@ void takeprofile(int i, const std::string& b, std::vector<std::string>& fixes) {
   player[i] = trimtext(fromlatin1(b.substr(fixedbytes, namebytes)));
 }
 
-void readprofile(int i) {
+// True when its console line said that the slot, current in the settings, is not current now.
+bool readprofile(int i) {
   const std::string file = profilefile(i);
   playerlocked[i] = 0;
   if (savingoff == 1) {
     deleteplayer(i);
-    return;
+    return false;
   }
+  // The file of the current player is one line whatever is wrong with it, and says that the
+  // game goes on without a current player when it holds none.
+  const bool current = validslot(i) && i == aktplayer;
+  const std::string nocurrent = "; there is no current player";
   pf::File f = pf::openread(file, fixedbytes + longestname);
   if (f == 0 && pf::openstatus() == pf::opennofile) {
-    pf::print("loadplayers: " + file + " is missing, written fresh");
+    pf::print("loadplayers: " + file + " is missing, written fresh" + (current ? nocurrent : ""));
     deleteplayer(i);
     writeprofile(i);
-    return;
+    return current;
   }
   deleteplayer(i);
   if (f == 0) {
     pf::print("loadplayers: " + file + " cannot be read (" + pf::openerror() +
-              "): the slot stays empty and the file is left as it is");
+              "): the slot stays empty and the file is left as it is" + (current ? nocurrent : ""));
     playerlocked[i] = 1;
-    return;
+    return current;
   }
   const int64_t size = pf::filesize(f);
   std::string b = readupto(f, fixedbytes + longestname);
@@ -245,7 +250,10 @@ void readprofile(int i) {
     damage = " holds " + std::to_string(size) + " bytes instead of " + std::to_string(want) +
              ": what it holds is kept, the file is left as it is until the slot is saved";
   if (!fixes.empty()) damage += (damage.empty() ? " is damaged: " : "; ") + listtext(fixes);
-  if (!damage.empty()) pf::print("loadplayers: " + file + damage);
+  if (damage.empty()) return false;
+  const bool unnamed = current && player[i].empty();
+  pf::print("loadplayers: " + file + damage + (unnamed ? nocurrent : ""));
+  return unnamed;
 }
 
 // Anything stored that a new profile in the slot would write over; the identity and the
@@ -309,10 +317,11 @@ void loadplayers(int how) {
       saveplayer(n);
     }
   }
-  for (int n = 1; n <= playerslots; ++n) readprofile(n);
+  bool said = false;
+  for (int n = 1; n <= playerslots; ++n) said = readprofile(n) || said;
   // The current slot from the settings must name a profile.
   if (aktplayer != -1 && !playerchosen()) {
-    pf::print("loadplayers: the current player " + std::to_string(aktplayer) + " has no profile");
+    if (!said) pf::print("loadplayers: the current player " + std::to_string(aktplayer) + " has no profile");
     aktplayer = -1;
   }
 }
@@ -432,8 +441,10 @@ void newplayer() {
   auto acceptname = [&] {
     if (!named || playerok() != 1) return;
     eingabe = 0;
-    savesettings(0);
+    // The profile is on disk before the settings point at it: a save cut off between the two
+    // leaves the settings as they were, never pointing at a slot without its name.
     saveplayer(aktplayer);
+    savesettings(0);
     first = 0;
     PlayS(soundenterping, 512);
     adventure = 1;
@@ -518,20 +529,22 @@ void delplayer() {
     ingame = 16;
   }
   if (butt3(602, 544, 3, 2, tt_text[5]) == 3 && named) {
-    deleteplayer(aktplayer);
-    saveplayer(aktplayer);
+    const int gone = aktplayer;
     int h = 0;
     for (int s = 1; s <= playerslots && h == 0; ++s)
-      if (!player[s].empty()) h = s;
+      if (s != gone && !player[s].empty()) h = s;
+    // The settings leave the profile before it is emptied: a save cut off between the two
+    // keeps the profile, never leaves the settings pointing at an empty slot.
+    aktplayer = h == 0 ? -1 : h;
+    savesettings(0);
+    deleteplayer(gone);
+    saveplayer(gone);
     if (h == 0) {
-      aktplayer = -1;
       closepopup();
     } else {
-      aktplayer = h;
       pop(popmanager);
       ingame = 16;
     }
-    savesettings(0);
   }
 }
 

@@ -36,6 +36,8 @@ void loadinto(pf::Image& h, const std::string& file, bool centred) {
 namespace {
 constexpr int introslots = 6;
 constexpr int introlines = 29;
+// Twenty-nine lines of page settings; what lies past this is no configuration the game wrote.
+constexpr int64_t splashbytes = 64 * 1024;
 
 // The file name as the system would open it: trailing blanks and dots are not part of a name.
 std::string brandingfile(const std::u16string& name) {
@@ -54,22 +56,36 @@ void readintrosettings(int report) {
     introskip[i] = 0;
   }
   intropages = 0;
-  pf::File f = pf::openread("data/branding/splashconfig.txt");
+  pf::File f = pf::openread("data/branding/splashconfig.txt", splashbytes);
   if (f == 0) {
-    pf::print("splashconfig.txt is missing: no splash pages");
+    if (pf::openstatus() == pf::opennofile) pf::print("splashconfig.txt is missing: no splash pages");
+    else pf::print("splashconfig.txt cannot be read (" + pf::openerror() + "): no splash pages");
+    return;
+  }
+  const int64_t size = pf::filesize(f);
+  if (size == 0) {
+    pf::closefile(f);
+    if (report == 1) pf::print("splashconfig.txt is empty: no splash pages");
     return;
   }
   int slot = 1;
   int lines = 0;
+  size_t firstline = 0;
+  bool named = false;  // a line names a page's picture, or "none"
   std::vector<std::string> damage;
+  if (size > splashbytes)
+    damage.push_back("only its first " + std::to_string(splashbytes) + " of " + std::to_string(size) +
+                     " bytes are read");
   while (!pf::endoffile(f) && lines < introlines && slot <= introslots) {
     std::u16string line = fromlatin1(pf::readline(f));
     lines += 1;
+    if (lines == 1) firstline = line.size();
     std::u16string key = line.substr(0, 4);
     std::u16string value = line.size() > 5 ? line.substr(5) : u"";
     std::string page = "page " + std::to_string(slot);
     if (key == u"file") {
       logopath[slot] = value;
+      named = true;
     } else if (key == u"time") {
       introframes[slot] = texttoint(value);
       if (textisonlynumber(tolatin1(value)) == 0)
@@ -83,9 +99,16 @@ void readintrosettings(int report) {
       damage.push_back("line " + std::to_string(lines) + " is no setting");
     }
   }
+  const bool breakless = lines == 1 && pf::endoffile(f) && int64_t(firstline) == std::min(size, splashbytes);
   pf::closefile(f);
+  // A file of which no page can be made says why, and that the loading screen follows at once.
+  std::string outcome;
+  if (!named) {
+    damage.push_back(breakless ? "it has no line breaks" : "no line names a page's picture");
+    outcome = ": no splash pages";
+  }
   // The shipped file is whole; a damaged one still shows what can be read of it, and says so.
-  if (report == 1 && !damage.empty()) pf::print("splashconfig.txt is damaged: " + listtext(damage));
+  if (report == 1 && !damage.empty()) pf::print("splashconfig.txt is damaged: " + listtext(damage) + outcome);
   // Only slots with a picture are pages; they are shown in slot order with no gaps, so a "none"
   // or a slot that never got a file line cannot become a page of its own.
   for (int i = 1; i <= introslots; ++i) {

@@ -160,3 +160,76 @@ TEST(KillSafety, EverySaveOfAShortAdventureIsOldOrNew) {
   whole::Folder session;
   killruns({"short adventure", false, script, frames + 50}, {}, session.dir());
 }
+
+// A new player is two saves, the profile and the settings that make it current. Killed at any
+// step of the two, the next start finds the settings as they were (no current player) or both
+// saved: never settings that point at a slot without the name just typed.
+TEST(KillSafety, ANewPlayersNameOutlivesAKillBetweenItsTwoSaves) {
+  // The recorded playthrough's first start up to the Enter that accepts the name.
+  std::string recorded = whole::readall(fs::path(__FILE__).parent_path().string() + "/playthrough/input1.txt");
+  std::string script;
+  bool named = false;
+  for (size_t at = 0; at < recorded.size();) {
+    size_t eol = recorded.find('\n', at);
+    std::string line = recorded.substr(at, eol == std::string::npos ? std::string::npos : eol - at);
+    at = eol == std::string::npos ? recorded.size() : eol + 1;
+    script += line + "\n";
+    named = named || line.find(" text ") != std::string::npos;
+    if (named && line.find(" keyup 13") != std::string::npos) break;
+  }
+  ASSERT_TRUE(named) << "the recording types no name";
+  std::string name = script.substr(script.find(" text ") + 6);
+  name = name.substr(0, name.find('\n'));
+  whole::Folder session;
+  const std::string home = session.dir();
+  ASSERT_TRUE(whole::writeall(home + "/input.txt", script));
+  const int frames = std::atoi(script.substr(script.rfind('\n', script.size() - 2) + 1).c_str()) + 20;
+  std::vector<std::string> env = {"QM_INPUT=" + home + "/input.txt", "QM_FRAME_LIMIT=" + std::to_string(frames)};
+
+  // The uncut run: which saves make the player current, and over which write steps.
+  std::string log = home + "/versions";
+  fs::create_directories(log);
+  std::vector<std::string> counting = env;
+  counting.push_back("QM_KILL_AT_WRITE=0");
+  counting.push_back("QM_SAVE_LOG=" + log);
+  whole::Run clean = whole::runprogram(home, counting);
+  ASSERT_EQ(clean.status, 0) << clean.out;
+  std::map<int, std::string> saves;  // number -> file
+  for (const auto& e : fs::directory_iterator(log)) {
+    std::string n = e.path().filename().string();
+    saves[std::atoi(n.c_str())] = n.substr(n.find('-') + 1);
+  }
+  int last = 0;
+  for (auto& [n, file] : saves) last = std::max(last, n);
+  ASSERT_GE(last, 2);
+  ASSERT_EQ(writesteps(clean.out) % last, 0) << clean.out;
+  const int per = writesteps(clean.out) / last;  // every save takes the same steps
+  // The accept's two saves are the last two; the first run's come before them.
+  ASSERT_EQ(std::set<std::string>({saves[last - 1], saves[last]}),
+            std::set<std::string>({"settings.txt", "players1.ppp"}));
+
+  int kills = 0;
+  for (int at = per * (last - 2) + 1; at <= per * last; ++at) {
+    SCOPED_TRACE("killed at step " + std::to_string(at));
+    fs::remove_all(home + "/data");
+    std::vector<std::string> cut = env;
+    cut.push_back("QM_KILL_AT_WRITE=" + std::to_string(at));
+    whole::Run r = whole::runprogram(home, cut);
+    ASSERT_EQ(r.status, 128 + SIGKILL) << r.out;
+    ++kills;
+    whole::Run next = whole::runprogram(home, {"QM_FRAME_LIMIT=30"});
+    EXPECT_EQ(next.status, 0) << next.out;
+    EXPECT_EQ(next.out.find("has no profile"), std::string::npos) << next.out;
+    const std::string dir = whole::savefolder(home + "/data");
+    std::string settings = whole::readall(dir + "settings.txt");
+    std::vector<std::string> lines;
+    for (size_t a = 0, e; (e = settings.find("\r\n", a)) != std::string::npos; a = e + 2)
+      lines.push_back(settings.substr(a, e - a));
+    ASSERT_EQ(lines.size(), 6u) << settings;
+    std::string profile = whole::readall(dir + "players1.ppp");
+    if (lines[3] == "-1") continue;  // the old state: no player yet
+    EXPECT_EQ(lines[3], "1");
+    EXPECT_EQ(profile.substr(3224), name);  // the new state: the player and the name
+  }
+  std::printf("new player: %d kills over the write steps of its two saves\n", kills);
+}

@@ -178,7 +178,11 @@ std::vector<std::pair<std::string, std::string>> savefiles(const std::string& fo
 
 namespace whole {
 std::string inchild(const std::function<std::string()>& fn) {
-  char tmpl[] = "/tmp/qmchild-XXXXXX";
+  const char* tmp = getenv("TMPDIR");
+  std::string templ = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/qmchild-XXXXXX";
+  std::vector<char> name(templ.begin(), templ.end());
+  name.push_back('\0');
+  char* tmpl = name.data();
   int fd = mkstemp(tmpl);
   if (fd < 0) return "died: no report file";
   std::fflush(stdout);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -49,13 +50,14 @@ TEST(Program, FirstRunWritesTheDefaultSettingsAndEndsInOrder) {
 
 TEST(Program, ASecondCopyEndsAtOnceAndSilently) {
   qmh::Session session;
-  ASSERT_TRUE(pf::singleinstance("mj1"));  // this process stands for the copy already running
+  // This process stands for the copy already running, on a save folder it has just made.
+  const std::string folder = qmh::dir() + "/data/dovevevozad/Quillmere Mahjong-v-0-0-2/";
+  ASSERT_EQ(pf::singleinstance(folder), pf::instancemade);
   Result r = runprogram({"QM_FRAME_LIMIT=100000"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
-  struct stat st;
-  EXPECT_NE(stat((qmh::dir() + "/data/dovevevozad").c_str(), &st), 0);
-  pf::test::releaseinstance("mj1");
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+  pf::test::releaseinstance(folder);
 }
 
 TEST(Program, TheLoopRunsAtFiftyFramesASecondAndTheFaderEndsIt) {

@@ -1,7 +1,8 @@
 // The whole program over save folders as a player's machine can present them, run as an
 // ordinary user (root would read a file of any mode): files that cannot be read, huge files, a
-// file-size limit, the leftovers of interrupted saves and a lock that cannot be made where it
-// should. Every good byte must still be on disk afterwards.
+// file-size limit, the leftovers of interrupted saves, a second copy by any path to the save
+// folder and data files that are damaged or no files at all. Every good byte must still be on
+// disk afterwards.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,9 +13,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "harness/asuser.h"
@@ -34,7 +37,8 @@ std::string savefolder() { return qmh::dir() + "/data/dovevevozad/Quillmere Mahj
 // console comes through a pipe, which no file-size limit cuts short.
 // The environment's entries named in drop are left out; as is the user the child becomes.
 pid_t start(const std::vector<std::string>& extra, int& console, rlim_t sizelimit = 0,
-            const std::vector<std::string>& drop = {}, uid_t as = qmh::nobody) {
+            const std::vector<std::string>& drop = {}, uid_t as = qmh::nobody,
+            const std::string& program = "./quillmere") {
   std::vector<std::string> env;
   for (const std::string& e : qmh::programenv(qmh::dir(), {})) {
     bool dropped = false;
@@ -59,9 +63,9 @@ pid_t start(const std::vector<std::string>& extra, int& console, rlim_t sizelimi
     signal(SIGXFSZ, SIG_DFL);  // as a shell starts it: the program itself must guard against it
     if (as == qmh::nobody ? !qmh::becomeuser() : setgroups(0, nullptr) != 0 || setgid(as) != 0 || setuid(as) != 0)
       _exit(99);
-    char prog[] = "./quillmere";
-    char* argv[] = {prog, nullptr};
-    execve(prog, argv, envp.data());
+    std::string prog = program;
+    char* argv[] = {prog.data(), nullptr};
+    execve(prog.c_str(), argv, envp.data());
     _exit(98);
   }
   close(fds[1]);
@@ -95,10 +99,10 @@ int finish(pid_t pid, int console, std::string& out) {
 }
 
 Result run(const std::vector<std::string>& extra, rlim_t sizelimit = 0, const std::vector<std::string>& drop = {},
-           uid_t as = qmh::nobody) {
+           uid_t as = qmh::nobody, const std::string& program = "./quillmere") {
   Result r;
   int console = -1;
-  pid_t pid = start(extra, console, sizelimit, drop, as);
+  pid_t pid = start(extra, console, sizelimit, drop, as, program);
   if (pid > 0) r.status = finish(pid, console, r.out);
   return r;
 }
@@ -244,9 +248,15 @@ TEST_F(SaveFolder, TheLeftoversOfInterruptedSavesAreRemovedAndNothingElse) {
 }
 
 // A copy runs; a second one on the same save folder ends within a second, before a word or a
-// file, whatever its runtime folder: the first one's, another, none, or one it cannot write in.
-TEST_F(SaveFolder, ASecondCopyOnTheSameSaveFolderEndsAtOnceWhateverItsRuntimeFolder) {
-  for (const char* r : {"r1", "r2", "r3"}) fs::create_directories(qmh::dir() + "/" + r);
+// file, whatever path it takes to the folder (its data home in other letters, a second data home
+// that links to it), whatever lies where a lock file might be looked for, and whatever its
+// runtime folder: the first one's, another, none, or one it cannot write in. It does not even
+// clear what the first one's saves left half-done.
+TEST_F(SaveFolder, ASecondCopyOnTheSameSaveFolderEndsAtOnceWhateverPathItTakes) {
+  const std::string data = qmh::dir() + "/data";
+  for (const char* r : {"r1", "r2", "r3", "second"}) fs::create_directories(qmh::dir() + "/" + r);
+  fs::create_directory_symlink(data + "/dovevevozad", qmh::dir() + "/second/dovevevozad");
+  qmh::writefile(qmh::dir() + "/file", "a file");
   ASSERT_TRUE(qmh::handover(qmh::dir()));
   chmod((qmh::dir() + "/r3").c_str(), 0500);
   int console = -1;
@@ -263,20 +273,44 @@ TEST_F(SaveFolder, ASecondCopyOnTheSameSaveFolderEndsAtOnceWhateverItsRuntimeFol
   }
   ASSERT_NE(firstout.find("Dll konnte"), std::string::npos) << firstout;
   usleep(300000);  // its start-up's reads and writes done
+  // No lock file: the data home holds the game's folder alone.
+  std::vector<std::string> home;
+  for (const auto& e : fs::directory_iterator(data)) home.push_back(e.path().filename().string());
+  EXPECT_EQ(home, std::vector<std::string>{"dovevevozad"});
+  // What a save of the first copy cut off at this moment would leave.
+  ASSERT_TRUE(qmh::writefile(savefolder() + "settings.txt.tmp-Ab12Cd", "1\r\n"));
+  qmh::handover(qmh::dir());
+  const std::string lock = data + "/mj1.lock";
   struct Case {
     const char* what;
-    std::vector<std::string> runtime;
+    std::vector<std::string> env;
+    std::function<void()> odd;  // puts something where a lock file might be looked for
   } cases[] = {
-      {"the same runtime folder", {"XDG_RUNTIME_DIR=" + qmh::dir() + "/r1"}},
-      {"another runtime folder", {"XDG_RUNTIME_DIR=" + qmh::dir() + "/r2"}},
-      {"no runtime folder", {}},
-      {"a runtime folder it cannot write in", {"XDG_RUNTIME_DIR=" + qmh::dir() + "/r3"}},
+      {"the same runtime folder", {"XDG_RUNTIME_DIR=" + qmh::dir() + "/r1"}, nullptr},
+      {"another runtime folder", {"XDG_RUNTIME_DIR=" + qmh::dir() + "/r2"}, nullptr},
+      {"no runtime folder", {}, nullptr},
+      {"a runtime folder it cannot write in", {"XDG_RUNTIME_DIR=" + qmh::dir() + "/r3"}, nullptr},
+      {"the data home in capitals", {"XDG_DATA_HOME=" + qmh::dir() + "/DATA"}, nullptr},
+      {"a second data home linking to the first one's folder", {"XDG_DATA_HOME=" + qmh::dir() + "/second"}, nullptr},
+      {"mj1.lock a link to a file", {}, [&] { fs::create_symlink(qmh::dir() + "/file", lock); }},
+      {"mj1.lock a link to nothing", {}, [&] { fs::create_symlink(qmh::dir() + "/nothing", lock); }},
+      {"mj1.lock a folder", {}, [&] { fs::create_directory(lock); }},
+      {"mj1.lock a file it cannot write",
+       {},
+       [&] {
+         qmh::writefile(lock, "");
+         chmod(lock.c_str(), 0444);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.odd) {
+      c.odd();
+      qmh::handover(qmh::dir());
+    }
     auto before = contents();
     auto t0 = std::chrono::steady_clock::now();
-    std::vector<std::string> extra = c.runtime;
+    std::vector<std::string> extra = c.env;
     extra.push_back("QM_FRAME_LIMIT=3000");  // a copy that wrongly runs ends by itself
     Result second = run(extra, 0, {"XDG_RUNTIME_DIR"});
     auto took = std::chrono::steady_clock::now() - t0;
@@ -284,6 +318,12 @@ TEST_F(SaveFolder, ASecondCopyOnTheSameSaveFolderEndsAtOnceWhateverItsRuntimeFol
     EXPECT_EQ(second.out, "");
     EXPECT_LT(took, std::chrono::seconds(1));
     EXPECT_EQ(changed(before, contents()), std::vector<std::string>{});
+    if (c.odd) {
+      struct stat st;
+      EXPECT_EQ(lstat(lock.c_str(), &st), 0);
+      EXPECT_TRUE(S_ISDIR(st.st_mode) ? fs::is_empty(lock) : S_ISLNK(st.st_mode) || st.st_size == 0);
+      fs::remove(lock);
+    }
   }
   EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0);  // the first copy plays on
   kill(first, SIGTERM);
@@ -365,7 +405,7 @@ TEST_F(SaveFolder, ASaveFolderThatIsAFileOrReadOnlyLosesNothing) {
   r = run({"QM_FRAME_LIMIT=60"});
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out, "Dll konnte nicht geladen werden\nthe save folder " + savefolder() +
-                       " is a file: the game runs without saving\n");  // one line, not one a file
+                       " is not a folder: the game runs without saving\n");  // one line, not one a file
   EXPECT_EQ(qmh::readfile(folder), "not a folder");
 }
 
@@ -385,6 +425,133 @@ TEST_F(SaveFolder, SaveFilesThatAreFoldersAreLeftAsTheyAre) {
   }
   EXPECT_EQ(changed(before, contents()), std::vector<std::string>{});
   EXPECT_EQ(tempfiles(), 0);
+}
+
+namespace {
+// The program in a folder of its own, beside a data folder made of links to the game's, whose
+// folders named in own are real folders of links, so that a test can put something else in
+// the place of one of their files. Handed to the ordinary user.
+std::string gamecopy(const std::vector<std::string>& own) {
+  const std::string game = qmh::dir() + "/game";
+  fs::create_directories(game + "/data");
+  std::error_code ec;
+  fs::create_hard_link("quillmere", game + "/quillmere", ec);
+  if (ec) fs::copy_file("quillmere", game + "/quillmere");
+  for (const auto& e : fs::directory_iterator("data")) {
+    std::string name = e.path().filename().string();
+    fs::path to = game + "/data/" + name;
+    if (std::find(own.begin(), own.end(), name) == own.end()) {
+      fs::create_directory_symlink(fs::absolute(e.path()), to);
+      continue;
+    }
+    fs::create_directory(to);
+    for (const auto& f : fs::directory_iterator(e.path()))
+      fs::create_symlink(fs::absolute(f.path()), to / f.path().filename());
+  }
+  qmh::handover(qmh::dir());
+  return game;
+}
+}  // namespace
+
+// Each save or data file that is damaged or refused, and a save folder that cannot be, is one
+// console line that says what is wrong and what the game does instead; nothing more is said.
+TEST_F(SaveFolder, EachDamagedOrRefusedFileIsOneConsoleLine) {
+  const std::string game = gamecopy({"branding"});
+  const std::string splash = game + "/data/branding/splashconfig.txt";
+  const std::string folder = savefolder().substr(0, savefolder().size() - 1);
+  const std::string shipped = qmh::readfile(splash);
+  auto putsplash = [&](const std::string& text) {
+    fs::remove(splash);
+    ASSERT_TRUE(qmh::writefile(splash, text));
+  };
+  std::string breakless = shipped;
+  breakless.erase(std::remove(breakless.begin(), breakless.end(), '\n'), breakless.end());
+  breakless.erase(std::remove(breakless.begin(), breakless.end(), '\r'), breakless.end());
+  std::map<std::string, std::string> fixture;
+  for (const auto& e : fs::directory_iterator(savefolder()))
+    fixture[e.path().filename().string()] = qmh::readfile(e.path().string());
+  const std::string nosave = ": the game runs without saving\n";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string said;  // after the power library's line
+    uid_t as = qmh::nobody;
+  } cases[] = {
+      {"the save folder a link to nothing",
+       [&] {
+         fs::remove_all(folder);
+         fs::create_symlink(qmh::dir() + "/nothing", folder);
+       },
+       "the save folder " + savefolder() + " is not a folder" + nosave},
+      {"an empty data home the player cannot write in",
+       [&] {
+         for (const auto& e : fs::directory_iterator(qmh::dir() + "/data")) fs::remove_all(e.path());
+         chmod((qmh::dir() + "/data").c_str(), 0555);
+       },
+       "could not create the save folder " + savefolder() + nosave},
+      {"an oversized settings.txt with a bad value",
+       [&] {
+         ASSERT_TRUE(qmh::writefile(savefolder() + "settings.txt", "0\r\n100\r\n50\r\n5\r\n0\r\n7\r\n"));
+         ASSERT_EQ(truncate((savefolder() + "settings.txt").c_str(), 100000), 0);
+       },
+       "settings.txt holds 100000 bytes: only the first 4096 are read; playercursor 7 corrected to 1\n"},
+      {"the current player's profile damaged",
+       [&] { ASSERT_TRUE(qmh::writefile(savefolder() + "players5.ppp", std::string(3224, '\xff'))); },
+       "loadplayers: " + savefolder() +
+           "players5.ppp is damaged: mahjonggset -1 corrected to 1, adlevel -1 corrected to 0, miniload -1 "
+           "corrected to 0, adload -1 corrected to 0 and 16 more; there is no current player\n"},
+      {"an empty splashconfig.txt", [&] { putsplash(""); }, "splashconfig.txt is empty: no splash pages\n"},
+      {"a splashconfig.txt without line breaks", [&] { putsplash(breakless); },
+       "splashconfig.txt is damaged: it has no line breaks: no splash pages\n"},
+      {"a splashconfig.txt of 2 GB of zeros",
+       [&] {
+         putsplash("");
+         ASSERT_EQ(truncate(splash.c_str(), int64_t(2) << 30), 0);  // sparse
+       },
+       "splashconfig.txt is damaged: only its first 65536 of 2147483648 bytes are read, it has no line breaks: no "
+       "splash pages\n"},
+      {"a pipe in the place of splashconfig.txt",
+       [&] {
+         fs::remove(splash);
+         ASSERT_EQ(mkfifo(splash.c_str(), 0644), 0);
+       },
+       "splashconfig.txt cannot be read (it is not a plain file): no splash pages\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    qmh::handover(qmh::dir());
+    Result r = run({"QM_FRAME_LIMIT=60"}, 0, {}, c.as, game + "/quillmere");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "Dll konnte nicht geladen werden\n" + c.said);
+    // Back to the save folder of the fixture and the shipped configuration.
+    chmod((qmh::dir() + "/data").c_str(), 0700);
+    if (fs::is_symlink(folder)) fs::remove(folder);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const auto& [name, bytes] : fixture) ASSERT_TRUE(qmh::writefile(savefolder() + name, bytes));
+    putsplash(shipped);
+    qmh::handover(qmh::dir());
+  }
+}
+
+// A pipe in the place of a picture and of a sound (which the worker reading ahead meets first)
+// is refused at once with a line each; the game plays on without them and ends as asked.
+TEST_F(SaveFolder, APipeInThePlaceOfADataFileIsRefused) {
+  const std::string game = gamecopy({"UI", "sound"});
+  for (const char* n : {"/data/UI/scores.png", "/data/sound/hehe.ogg"}) {
+    fs::remove(game + n);
+    ASSERT_EQ(mkfifo((game + n).c_str(), 0644), 0);
+  }
+  qmh::handover(qmh::dir());
+  Result r = run({"QM_FRAME_LIMIT=1500"}, 0, {}, qmh::nobody, game + "/quillmere");
+  EXPECT_EQ(r.status, 0) << r.out;
+  for (const char* line : {"loadimage: data/UI/scores.png is missing or cannot be read\n",
+                           "loadsound: data/sound/hehe.ogg is missing or cannot be read\n"}) {
+    size_t at = r.out.find(line);
+    EXPECT_NE(at, std::string::npos) << line << r.out;
+    EXPECT_EQ(r.out.find(line, at + 1), std::string::npos) << line << r.out;
+  }
 }
 
 TEST(DataFolder, AProgramWithoutItsDataFolderSaysSoAndRuns) {

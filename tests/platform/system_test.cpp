@@ -1,5 +1,7 @@
 // System services: the single-instance lock, the save-folder base, the power library, random
 // numbers, timers and the clock.
+#include <dlfcn.h>
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -8,31 +10,160 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "harness/asuser.h"
 #include "harness/harness.h"
 
-TEST(System, ASecondInstanceIsRefused) {
-  qmh::Session s;
-  EXPECT_TRUE(pf::singleinstance("mj1"));
-  EXPECT_TRUE(std::filesystem::exists(qmh::path("data/mj1.lock")));
-  EXPECT_FALSE(std::filesystem::exists(qmh::path("run/mj1.lock")));
-  // Another process asking for the same lock is refused while this one holds it.
+namespace {
+const char* const gamefolder = "dovevevozad/Quillmere Mahjong-v-0-0-2/";
+
+// Whether a fresh process taking the lock on folder is refused.
+bool refusedelsewhere(const std::string& folder) {
+  std::fflush(stdout);
   pid_t child = fork();
-  if (child == 0) _exit(pf::singleinstance("mj1") ? 0 : 7);
+  if (child == 0) _exit(pf::singleinstance(folder) == pf::instanceother ? 7 : 0);
   int status = 0;
   waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 7);
-  EXPECT_FALSE(pf::singleinstance("mj1"));  // so is a second open in this process
-  EXPECT_TRUE(pf::singleinstance("other"));
-  pf::test::releaseinstance("mj1");
-  child = fork();
-  if (child == 0) _exit(pf::singleinstance("mj1") ? 0 : 7);
-  waitpid(child, &status, 0);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  pf::test::releaseinstance("other");
+  return WIFEXITED(status) && WEXITSTATUS(status) == 7;
+}
+
+// Every entry below a folder, links not followed: what a lock might have left behind.
+std::vector<std::string> entries(const std::string& folder) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+    out.push_back(e.path().string().substr(folder.size()));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+}  // namespace
+
+// The lock is the save folder's own: a missing one is made first (a first run), a copy that
+// asks for it while another holds it is refused, and no file is left beside it.
+TEST(System, ASecondInstanceIsRefused) {
+  qmh::Session s;
+  const std::string folder = qmh::path("data/") + gamefolder;
+  EXPECT_EQ(pf::singleinstance(folder), pf::instancemade);
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  EXPECT_EQ(entries(qmh::path("data")),
+            (std::vector<std::string>{"/dovevevozad", "/dovevevozad/Quillmere Mahjong-v-0-0-2"}));
+  EXPECT_EQ(entries(qmh::path("run")), std::vector<std::string>{});
+  EXPECT_TRUE(refusedelsewhere(folder));
+  EXPECT_EQ(pf::singleinstance(folder), pf::instanceother);  // so is a second open in this process
+  const std::string other = qmh::path("other/") + gamefolder;
+  EXPECT_EQ(pf::singleinstance(other), pf::instancemade);
+  pf::test::releaseinstance(folder);
+  EXPECT_FALSE(refusedelsewhere(folder));
+  pf::test::releaseinstance(other);
+}
+
+// Whatever path a copy takes to the save folder, letter case, a link from a second base, odd
+// things where a lock file might be looked for, or any runtime folder, it meets the one lock.
+TEST(System, EveryPathToTheSaveFolderMeetsTheOneLock) {
+  namespace fs = std::filesystem;
+  qmh::Session s;
+  const std::string base = qmh::path("data/");
+  const std::string folder = base + gamefolder;
+  fs::create_directories(folder);
+  // What a lock file's place may hold; none of it may matter or change.
+  qmh::writefile(qmh::path("file"), "a file");
+  qmh::writefile(base + "mj1.lock", "read only");
+  chmod((base + "mj1.lock").c_str(), 0444);
+  fs::create_directories(qmh::path("second"));
+  fs::create_directory_symlink(base + "dovevevozad", qmh::path("second/dovevevozad"));
+  fs::create_directories(qmh::path("third/dovevevozad"));
+  fs::create_directory_symlink(folder, qmh::path("third/dovevevozad/Quillmere Mahjong-v-0-0-2"));
+  struct Odd {
+    const char* base;
+    std::function<void(const std::string&)> make;
+  } odd[] = {
+      {"linked", [](const std::string& p) { fs::create_symlink(qmh::path("file"), p); }},
+      {"dangling", [](const std::string& p) { fs::create_symlink(qmh::path("nothing"), p); }},
+      {"folder", [](const std::string& p) { fs::create_directories(p); }},
+  };
+  for (const Odd& o : odd) {
+    fs::create_directories(qmh::path(o.base));
+    o.make(qmh::path(o.base) + "/mj1.lock");
+    fs::create_directory_symlink(base + "dovevevozad", qmh::path(o.base) + "/dovevevozad");
+  }
+  const std::vector<std::string> before = entries(qmh::dir());
+  ASSERT_EQ(pf::singleinstance(folder), pf::instanceheld);
+  struct Case {
+    const char* what;
+    std::string folder;
+    const char* runtime;  // nullptr: unset
+  } cases[] = {
+      {"as typed", folder, "run"},
+      {"without its slash", folder.substr(0, folder.size() - 1), "run"},
+      {"another runtime folder", folder, "elsewhere"},
+      {"no runtime folder", folder, nullptr},
+      {"the base in capitals", qmh::path("DATA/") + gamefolder, "run"},
+      {"the save folder in other letter cases", base + "DoveVevozad/QUILLMERE mahjong-V-0-0-2", "run"},
+      {"a second base linking to the first one's folder", qmh::path("second/") + gamefolder, "run"},
+      {"the save folder itself a link", qmh::path("third/") + gamefolder, "run"},
+      {"a read-only mj1.lock", folder, "run"},
+      {"mj1.lock a link to a file", qmh::path("linked/") + gamefolder, "run"},
+      {"mj1.lock a link to nothing", qmh::path("dangling/") + gamefolder, "run"},
+      {"mj1.lock a folder", qmh::path("folder/") + gamefolder, "run"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.runtime) setenv("XDG_RUNTIME_DIR", qmh::path(c.runtime).c_str(), 1);
+    else unsetenv("XDG_RUNTIME_DIR");
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(refusedelsewhere(c.folder));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  }
+  setenv("XDG_RUNTIME_DIR", qmh::path("run").c_str(), 1);
+  EXPECT_EQ(entries(qmh::dir()), before);
+  EXPECT_EQ(qmh::readfile(base + "mj1.lock"), "read only");
+  pf::test::releaseinstance(folder);
+  EXPECT_FALSE(refusedelsewhere(qmh::path("DATA/") + gamefolder));
+}
+
+// Where no save folder can be, there is nothing to lock: the game runs (and its save folder's
+// set-up says why it saves nothing), and nothing is made in the place of the folder.
+TEST(System, WithoutASaveFolderThereIsNoLockAndNothingIsMade) {
+  namespace fs = std::filesystem;
+  qmh::Session s;
+  qmh::writefile(qmh::path("file"), "a file");
+  fs::create_directories(qmh::path("dangling/dovevevozad"));
+  fs::create_symlink(qmh::path("nothing"), qmh::path("dangling/") + "dovevevozad/Quillmere Mahjong-v-0-0-2");
+  fs::create_directories(qmh::path("linked/dovevevozad"));
+  fs::create_symlink(qmh::path("file"), qmh::path("linked/") + "dovevevozad/Quillmere Mahjong-v-0-0-2");
+  fs::create_directories(qmh::path("plain/dovevevozad"));
+  qmh::writefile(qmh::path("plain/") + "dovevevozad/Quillmere Mahjong-v-0-0-2", "a file");
+  const std::vector<std::string> before = entries(qmh::dir());
+  for (const char* b : {"dangling", "linked", "plain", "file"}) {
+    SCOPED_TRACE(b);
+    const std::string folder = qmh::path(b) + "/" + gamefolder;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(pf::singleinstance(folder), pf::instanceheld);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_FALSE(refusedelsewhere(folder));
+    pf::test::releaseinstance(folder);
+  }
+  EXPECT_EQ(entries(qmh::dir()), before);
+}
+
+// As an ordinary user, in a save folder whose base and the folder itself it cannot write in:
+// the lock needs no file, so the second copy is still refused.
+TEST(System, TheLockNeedsNoWritableFolder) {
+  qmh::Session s;
+  const std::string folder = qmh::path("data/") + gamefolder;
+  std::filesystem::create_directories(folder);
+  if (!qmh::handover(qmh::dir())) GTEST_SKIP() << "the ordinary user cannot reach " << qmh::dir();
+  chmod(qmh::path("data").c_str(), 0555);
+  chmod(folder.c_str(), 0555);
+  int r = qmh::asuser([&] {
+    if (pf::singleinstance(folder) != pf::instanceheld) return 1;
+    return refusedelsewhere(folder) ? 0 : 2;
+  });
+  EXPECT_EQ(r, 0);
+  chmod(folder.c_str(), 0755);
+  chmod(qmh::path("data").c_str(), 0700);
 }
 
 TEST(System, TermSignalEndsTheProgramInsteadOfAskingToClose) {
@@ -46,63 +177,6 @@ TEST(System, TermSignalEndsTheProgramInsteadOfAskingToClose) {
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGTERM);
-}
-
-// Copies that share a save folder find one lock in its base, whatever runtime folder each was
-// started with: the same, another one, none, or one that cannot hold a file.
-TEST(System, TheLockLiesInTheSaveFolderBaseWhateverTheRuntimeFolder) {
-  namespace fs = std::filesystem;
-  qmh::Session s;
-  fs::create_directories(qmh::path("run2/mj1.lock"));  // the lock's name taken by a folder
-  const char* runtimes[] = {"run", "run2", nullptr, "missing", ""};
-  EXPECT_TRUE(pf::singleinstance("mj1"));
-  EXPECT_TRUE(fs::is_regular_file(qmh::path("data/mj1.lock")));
-  for (const char* r : runtimes) {
-    SCOPED_TRACE(r ? r : "unset");
-    pid_t child = fork();
-    if (child == 0) {
-      if (r) setenv("XDG_RUNTIME_DIR", (*r ? qmh::path(r) : std::string()).c_str(), 1);
-      else unsetenv("XDG_RUNTIME_DIR");
-      _exit(pf::singleinstance("mj1") ? 0 : 7);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_EQ(WEXITSTATUS(status), 7);
-  }
-  EXPECT_FALSE(fs::exists(qmh::path("run/mj1.lock")));
-  pf::test::releaseinstance("mj1");
-
-  // A base that cannot hold it: the game runs, and says so. One that cannot be made holds no
-  // save folder either, which the save folder's set-up says.
-  fs::create_directories(qmh::path("taken/mj1.lock"));
-  qmh::writefile(qmh::path("blocked"), "x");
-  for (const char* base : {"taken", "blocked"}) {
-    setenv("XDG_DATA_HOME", qmh::path(base).c_str(), 1);
-    testing::internal::CaptureStdout();
-    EXPECT_TRUE(pf::singleinstance("mj1"));
-    std::string console = testing::internal::GetCapturedStdout();
-    if (base == std::string("taken"))
-      EXPECT_EQ(console,
-                "No single-instance lock (" + qmh::path("taken/mj1.lock") + ": Is a directory): running without one\n");
-    else EXPECT_EQ(console, "");
-  }
-  setenv("XDG_DATA_HOME", qmh::path("data").c_str(), 1);
-
-  // The ordinary user, with a runtime folder it cannot write in.
-  fs::remove(qmh::path("data/mj1.lock"));
-  if (!qmh::handover(qmh::dir())) GTEST_SKIP() << "the ordinary user cannot reach " << qmh::dir();
-  chmod(qmh::path("run").c_str(), 0500);
-  int r = qmh::asuser([] {
-    if (!pf::singleinstance("mj1")) return 1;
-    if (!std::filesystem::is_regular_file(qmh::path("data/mj1.lock"))) return 2;
-    pid_t second = fork();
-    if (second == 0) _exit(pf::singleinstance("mj1") ? 0 : 7);
-    int st = 0;
-    waitpid(second, &st, 0);
-    return WEXITSTATUS(st) == 7 ? 0 : 3;
-  });
-  EXPECT_EQ(r, 0);
-  chmod(qmh::path("run").c_str(), 0700);
 }
 
 TEST(System, SaveFolderBase) {
@@ -142,6 +216,35 @@ TEST(System, SaveFolderBase) {
   int status = 0;
   waitpid(child, &status, 0);
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+namespace {
+// Stands in for a password database whose entry needs more room than the system's size hint
+// gives: a smaller buffer is answered with ERANGE, as getpwuid_r does for long entries.
+size_t passwdneeds = 0;
+}  // namespace
+
+extern "C" int getpwuid_r(uid_t uid, struct passwd* pw, char* buf, size_t len, struct passwd** out) {
+  using Real = int (*)(uid_t, struct passwd*, char*, size_t, struct passwd**);
+  static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "getpwuid_r"));
+  if (len < passwdneeds) {
+    *out = nullptr;
+    return ERANGE;
+  }
+  return real(uid, pw, buf, len, out);
+}
+
+TEST(System, ALongPasswordEntryStillGivesTheHome) {
+  qmh::Session s;
+  unsetenv("XDG_DATA_HOME");
+  unsetenv("HOME");
+  struct passwd* pw = getpwuid(getuid());
+  ASSERT_NE(pw, nullptr);
+  std::string own = std::string(pw->pw_dir) + (std::string(pw->pw_dir).back() == '/' ? "" : "/") + ".local/share/";
+  passwdneeds = size_t(1) << 20;
+  std::string found = pf::specialfolder(35);
+  passwdneeds = 0;
+  EXPECT_EQ(found, own);
 }
 
 TEST(System, PowerLibrary) {

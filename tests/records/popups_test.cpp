@@ -1,6 +1,11 @@
 // The player manager, the new-player and delete-player pop-ups and the champions list, run frame
 // by frame by a small stand-in for the pop-up layer.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <map>
 
 #include "fixture.h"
 #include "screens/menu.h"
@@ -311,6 +316,39 @@ TEST_F(Popups, DeletingPlayers) {
   frames(20);
   EXPECT_EQ(qmh::readfile(qmh::path("players-1.ppp")), "");
   EXPECT_EQ(qm::ingame, 0);
+}
+
+// Deleting the current player is two saves: the settings, and the emptied profile. Cut off at
+// any step of the two (the process killed, as a power cut would), the settings on disk name a
+// profile that is there with its name: the one deleted, or the one that follows it.
+TEST_F(Popups, ADeleteCutOffBetweenItsSavesLeavesTheSettingsOnANamedProfile) {
+  name(2, u"Bea", 5);
+  name(5, u"Eve", 9);
+  qm::aktplayer = 5;
+  qm::savesettings(0);
+  const char* files[] = {"settings.txt", "players2.ppp", "players5.ppp"};
+  std::map<std::string, std::string> before;
+  for (const char* f : files) before[f] = rt::bytes(f);
+  for (int step = 1; step <= 14; ++step) {  // seven steps a save
+    SCOPED_TRACE("cut off at step " + std::to_string(step));
+    for (const auto& [f, bytes] : before) ASSERT_TRUE(qmh::writefile(qmh::path(f), bytes));
+    std::fflush(stdout);
+    pid_t child = fork();
+    if (child == 0) {
+      openmanager(5);
+      clickat(662, 558);
+      frames(2);
+      pf::test::killatwrite(step);
+      clickat(602, 544);  // yes
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    int akt = settingsplayer();
+    EXPECT_TRUE(akt == 5 || akt == 2) << akt;
+    if (akt == 5 || akt == 2) EXPECT_GT(rt::intat(rt::bytes("players" + std::to_string(akt) + ".ppp"), 3220), 0);
+  }
 }
 
 TEST(Champions, RankedByLevelThenSlot) {

@@ -414,9 +414,10 @@ TEST(Profiles, DamageIsSaidOnceAFileWhetherTheProfileIsCurrentOrNot) {
       testing::internal::CaptureStdout();
       qm::loadplayers(0);
       std::string console = testing::internal::GetCapturedStdout();
+      // The current player's file says, on its own line, that no player is current without a name.
       std::string said = c.said;
       if (akt == 5 && c.content != flipped && c.content != good)
-        said += "loadplayers: the current player 5 has no profile\n";
+        said.insert(said.size() - 1, "; there is no current player");
       EXPECT_EQ(console, said);
       EXPECT_GE(qm::adlevel[5], 0);
       EXPECT_LE(qm::gaty[5], 2);
@@ -439,6 +440,14 @@ TEST(Profiles, MissingFileIsWrittenFreshAndTheCurrentSlotMustBeNamed) {
     EXPECT_EQ(qm::aktplayer, akt == 3 ? 3 : -1);
     EXPECT_EQ(rt::bytes(pfile(9)).size(), 3224u);
   }
+  // The current player's own file missing: one line says both.
+  std::remove(qmh::path(pfile(9)).c_str());
+  qm::aktplayer = 9;
+  testing::internal::CaptureStdout();
+  qm::loadplayers(0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "loadplayers: " + qmh::path(pfile(9)) + " is missing, written fresh; there is no current player\n");
+  EXPECT_EQ(qm::aktplayer, -1);
 }
 
 TEST(Profiles, FailedWriteKeepsTheOldFile) {
