@@ -1,9 +1,12 @@
+# make deps  - install the missing Debian packages of tools/packages.txt (as root; else print the command)
 # make run   - install what is missing, build, start the game
 # make test  - the same, then run every test
 # make test SANITIZE=1 - the tests again with AddressSanitizer and UBSan, in build-asan/
 # make test-tsan - the tests of the decoding worker and the audio opener under ThreadSanitizer, in build-tsan/
 # make fuzz  - every fuzz target of fuzz/ for FUZZ_TIME seconds each (clang, libFuzzer, in build-fuzz/)
 # make fuzz-smoke - every fuzz target briefly over its checked-in corpus (CI)
+# make bench - every benchmark program of bench/
+# make clean - remove every build folder
 
 JOBS ?= $(shell nproc)
 ifeq ($(SANITIZE),1)

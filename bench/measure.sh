@@ -7,7 +7,8 @@
 # remote desktops), drives the game to each scene with xdotool and measures it for a while. The
 # times to the window and the picture, and the click lag, come from bench/xprobe.c (built here),
 # which waits on the X server's events and reads the screen back; the game runs without its test
-# mode.
+# mode. A moving pointer moves as a hand moves it: continuously, --rate times a second (xprobe
+# glide, on a steady clock), and each such scene says how often it moved.
 #
 #   bench/measure.sh [options] [other-program ...]
 #     --build DIR       the build folder holding quillmere and data/ (default: build)
@@ -16,10 +17,21 @@
 #     --seconds S       measuring time per scene (default 10)
 #     --scenes LIST     comma-separated, from: start, menu, static, level, lag, levels (default: all)
 #     --window          play in the 800 x 600 window instead of full screen
-#   Any further arguments are other programs' commands (e.g. gnome-mahjongg kmahjongg): each is
-#   started on the same screen in the same desktop session (one session bus for the whole run),
-#   and measured alike: its window and first picture, its board still and with the pointer
-#   moving over it, and the click lag on a free tile (known for the two peers named above).
+#     --rate N          pointer moves a second while the pointer is moving (default 40)
+#     --step PX         pixels a move goes along the pointer's path (default 8)
+#   Any further arguments are other programs' commands (e.g. gnome-mahjongg kmahjongg; Debian
+#   packages of the same names, optional): each is started on the same screen in the same desktop
+#   session (one session bus for the whole run), and measured alike: its window and first picture,
+#   its board still and with the pointer moving over it, and the click lag on a free tile (known
+#   for the two peers named above).
+#   The peers are measured as they run on a desktop, where the X server has run a program of
+#   their toolkit before: each peer is started once on the run's X server, shown for 3 s and
+#   closed (its window time and peak memory are printed as its first start on the server), then
+#   started again with the same home folder and measured. The first GTK program on a new X server
+#   probes the GL stack for its visuals (some 50 MB more memory) and keeps the answer on the root
+#   window (the GDK_VISUALS property), which every later GTK program reads instead.
+#   The click lag is measured on a point where a click is known to change the picture: before
+#   the 25 clicks, two trial clicks on each candidate point pick the first that changed both times.
 #
 # Scenes: start    from the first picture to the menu, without any input (splash pages, loading)
 #         menu     the main menu with the pointer moving over its buttons (hover)
@@ -39,6 +51,8 @@ screen=1280x1024
 seconds=10
 scenes=start,menu,static,level,lag,levels
 windowmode=0
+rate=40
+step=8
 others=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -48,6 +62,8 @@ while [ $# -gt 0 ]; do
     --seconds) seconds=$2; shift 2 ;;
     --scenes) scenes=$2; shift 2 ;;
     --window) windowmode=1; shift ;;
+    --rate) rate=$2; shift 2 ;;
+    --step) step=$2; shift 2 ;;
     -h|--help) sed -n '2,/^set -u/p' "$0" | sed '$d'; exit 0 ;;
     *) others+=("$1"); shift ;;
   esac
@@ -67,6 +83,7 @@ export DISPLAY=:$display
 Xvfb :$display -screen 0 ${screen}x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
 xvfb=$!
 cleanup() {
+  [ -n "${hoverer:-}" ] && kill "$hoverer" 2>/dev/null
   [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
   [ -n "${buspid:-}" ] && kill "$buspid" 2>/dev/null
   reap "$tmp/run"
@@ -103,12 +120,23 @@ point() { xdotool mousemove --window "$win" "$(canvasx $1)" "$(canvasy $2)"; }
 click() { point "$1" "$2"; sleep 0.05; xdotool click 1; sleep "${3:-0.3}"; }
 key() { xdotool key --window "$win" "$1" 2>/dev/null; sleep "${2:-0.3}"; }
 
-# Moves the pointer to and fro over the given canvas points until the measuring ends.
+# The root point of a window's upper-left corner: "x y".
+winorigin() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x + 0, y + 0}'; }
+# Moves the pointer continuously, as a hand does, round the given root points until stophover.
+glide() { "$xprobe" glide "$rate" "$step" "$@" >"$tmp/glide.txt" & hoverer=$!; }
+# The same over canvas points of the game's window.
 hover() {
-  ( while :; do for p in "$@"; do point ${p%,*} ${p#*,}; sleep 0.12; done; done ) &
-  hoverer=$!
+  local ox oy p pts=()
+  read -r ox oy < <(winorigin "$win")
+  for p in "$@"; do pts+=($((ox + $(canvasx ${p%,*}))) $((oy + $(canvasy ${p#*,})))); done
+  glide "${pts[@]}"
 }
-stophover() { [ -n "${hoverer:-}" ] && kill $hoverer 2>/dev/null; wait $hoverer 2>/dev/null; hoverer=; }
+# Ends the moving and says how often the pointer moved.
+stophover() {
+  [ -n "${hoverer:-}" ] || return 0
+  kill $hoverer 2>/dev/null; wait $hoverer 2>/dev/null; hoverer=
+  awk -v s=$step '/^moves/ { printf "%-28s the pointer moved %d times in %.1f s: %.1f a second, %d px a move\n", "", $2, $4, $6, s }' "$tmp/glide.txt"
+}
 
 measure() {  # name: CPU share over the measuring time, peak and current memory, frame split
   local name=$1 a b t0 t1
@@ -265,11 +293,14 @@ restartlevel() {
   dismiss
 }
 
-# A free tile of each peer's first board, relative to its window: the left end of the middle
-# row of its default layout, found on screenshots of this setup (1280 x 1024, no window manager).
-freetile() {
+# Free tiles of each peer's first board, relative to its window, found on screenshots of this
+# setup (1280 x 1024, no window manager). gnome-mahjongg: the left side of the two ends of the
+# middle row and of the left end of the top row of its default layout. Its highlight always
+# recolours a tile's frame, while the face keeps its picture on some starts: a point in the
+# middle of a tile may not change at all.
+freetiles() {
   case $1 in
-    gnome-mahjongg) echo 118,350 ;;
+    gnome-mahjongg) echo 96,350 773,350 145,118 ;;
     kmahjongg) echo 108,371 ;;
   esac
 }
@@ -283,39 +314,69 @@ startbus() {
   buspid=$(awk '{print $2}' <<<"$line")
 }
 
+# Starts a peer in its home folder; sets pid, win and launched as launch does.
+startother() {
+  local cmd=$1 home=$2 out=$3 ok
+  xdotool mousemove 0 0
+  export HOME=$home XDG_RUNTIME_DIR=$tmp/run XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data
+  launch "$out" "$cmd"
+  ok=$?
+  HOME=$realhome
+  unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_RUNTIME_DIR
+  [ $ok = 0 ] || { echo "$cmd: no window"; [ -n "$pid" ] && kill "$pid" 2>/dev/null; pid=; return 1; }
+}
+# Ends the peer and waits until it is gone (it is not this script's child).
+endother() {
+  local i
+  kill "$pid" 2>/dev/null
+  for i in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+  pid=
+}
+
 runother() {
-  local cmd=$1 home=$tmp/other-$1 tile
+  local cmd=$1 home=$tmp/other-$1 p x y line wx wy
   command -v "$cmd" >/dev/null || { echo "$cmd: not installed"; return; }
   mkdir -p "$home/run" && chmod 700 "$home/run"
   stats=
   startbus
-  xdotool mousemove 0 0
-  export HOME=$home XDG_RUNTIME_DIR=$tmp/run XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data
-  launch "$home/out.txt" "$cmd"
-  local ok=$?
-  HOME=$realhome
-  unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_RUNTIME_DIR
-  [ $ok = 0 ] || { echo "$cmd: no window"; [ -n "$pid" ] && kill "$pid" 2>/dev/null; pid=; return; }
-  echo "$cmd: $(times) (its own window size)"
+  # Its first start on this X server: the toolkit's first-program work, as a desktop has done it.
+  startother "$cmd" "$home" "$home/out0.txt" || return
   sleep 3
-  tile=$(freetile "$cmd")
-  local wx=0 wy=0
-  eval "$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {print "wx=" $4} /Absolute upper-left Y/ {print "wy=" $4}')"
-  if [ -n "$tile" ]; then
-    xdotool mousemove $((wx + ${tile%,*})) $((wy + ${tile#*,})); sleep 2
+  echo "$cmd, first start on this X server (not measured further): $(times), peak $(awk -v k=$(peakkb $pid) 'BEGIN { printf "%.1f", k / 1024 }') MB"
+  endother
+  sleep 0.5
+  startother "$cmd" "$home" "$home/out.txt" || return
+  echo "$cmd: $(times) (its own window size; started once before on this X server, as on a desktop)"
+  sleep 3
+  read -r wx wy < <(winorigin "$win")
+  set -- $(freetiles "$cmd")
+  if [ $# -gt 0 ]; then
+    x=$((wx + ${1%,*})) y=$((wy + ${1#*,}))
+    xdotool mousemove $x $y; sleep 2
     measure "$cmd, pointer still"
-    ( while :; do for d in 0,0 140,40 280,80 420,120 280,200; do
-        xdotool mousemove $((wx + ${tile%,*} + ${d%,*})) $((wy + ${tile#*,} + ${d#*,})); sleep 0.12; done; done ) &
-    hoverer=$!
+    glide $x $y $((x + 140)) $((y + 40)) $((x + 280)) $((y + 80)) $((x + 420)) $((y + 120)) $((x + 280)) $((y + 200))
     sleep 2
     measure "$cmd, pointer moving"
     stophover
-    xdotool mousemove $((wx + ${tile%,*})) $((wy + ${tile#*,})); sleep 1
-    printf '%-28s %s\n' "$cmd, click on a free tile" "$(lagat $((wx + ${tile%,*})) $((wy + ${tile#*,})) 25)"
+    # The first point where two trial clicks both changed the picture.
+    line=
+    for p in "$@"; do
+      x=$((wx + ${p%,*})) y=$((wy + ${p#*,}))
+      xdotool mousemove $x $y; sleep 1
+      line=$(lagat $x $y 2)
+      case $line in *median*" 0 missed"*) break ;; esac
+      echo "$cmd: two trial clicks at $p did not both change the picture: $line"
+      line=
+    done
+    if [ -n "$line" ]; then
+      printf '%-28s %s (at %s of its window)\n' "$cmd, click on a free tile" "$(lagat $x $y 25)" "$p"
+    else
+      echo "$cmd: no free tile found where a click changes the picture"
+    fi
   else
     measure "$cmd, idle"
   fi
-  kill $pid 2>/dev/null; pid=
+  endother
   sleep 0.5
 }
 

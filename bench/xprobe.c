@@ -17,6 +17,11 @@
 //     highlight away again and waits for the region to settle. Prints every sample, then the
 //     median, minimum and maximum in milliseconds and the mean time between two reads, which is
 //     the resolution of the measure.
+//
+//   xprobe glide RATE STEP X1 Y1 X2 Y2 ...   (root-window coordinates)
+//     Moves the pointer as a hand does: RATE times a second, on a steady clock, STEP pixels at a
+//     time along the closed path through the points, until it is ended (SIGTERM or SIGINT);
+//     then prints "moves N seconds S rate R", the moves it made and how often.
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -29,6 +34,7 @@
 
 // libXtst's one call used here; declared here as its headers are a development package of their own.
 extern int XTestFakeButtonEvent(Display*, unsigned int button, Bool press, unsigned long delay);
+extern int XTestFakeMotionEvent(Display*, int screen, int x, int y, unsigned long delay);
 
 static double nowms(void) {
   struct timespec ts;
@@ -155,6 +161,51 @@ static int launch(char** cmd, int px, int py) {
   return 0;
 }
 
+static volatile sig_atomic_t ended;
+static void end(int sig) {
+  (void)sig;
+  ended = 1;
+}
+
+static int glide(int rate, int step, int n, char** xy) {
+  if (rate < 1 || step < 1 || n < 2) return 2;
+  // The path, cut into steps of at most STEP pixels.
+  int cap = 16, len = 0;
+  int* path = malloc(sizeof *path * 2 * cap);
+  for (int i = 0; i < n; ++i) {
+    int x0 = atoi(xy[2 * i]), y0 = atoi(xy[2 * i + 1]);
+    int x1 = atoi(xy[2 * ((i + 1) % n)]), y1 = atoi(xy[2 * ((i + 1) % n) + 1]);
+    int d = abs(x1 - x0) > abs(y1 - y0) ? abs(x1 - x0) : abs(y1 - y0);
+    int k = d / step + (d % step != 0);
+    if (k < 1) k = 1;
+    for (int j = 0; j < k; ++j) {
+      if (len == cap) cap *= 2, path = realloc(path, sizeof *path * 2 * cap);
+      path[2 * len] = x0 + (x1 - x0) * j / k, path[2 * len + 1] = y0 + (y1 - y0) * j / k;
+      ++len;
+    }
+  }
+  signal(SIGTERM, end);
+  signal(SIGINT, end);
+  struct timespec next;
+  clock_gettime(CLOCK_MONOTONIC, &next);
+  double t0 = nowms();
+  long moves = 0;
+  long period = 1000000000L / rate;
+  while (!ended) {
+    XTestFakeMotionEvent(dpy, -1, path[2 * (moves % len)], path[2 * (moves % len) + 1], 0);
+    XFlush(dpy);
+    ++moves;
+    next.tv_nsec += period;
+    while (next.tv_nsec >= 1000000000L) next.tv_nsec -= 1000000000L, ++next.tv_sec;
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, NULL);
+  }
+  double s = (nowms() - t0) / 1000;
+  printf("moves %ld seconds %.2f rate %.1f\n", moves, s, s > 0 ? moves / s : 0);
+  free(path);
+  XCloseDisplay(dpy);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   dpy = XOpenDisplay(NULL);
   if (!dpy) {
@@ -164,8 +215,11 @@ int main(int argc, char** argv) {
   if (argc >= 6 && strcmp(argv[1], "launch") == 0 && strcmp(argv[2], "--pointer") == 0)
     return launch(argv + 5, atoi(argv[3]), atoi(argv[4]));
   if (argc >= 3 && strcmp(argv[1], "launch") == 0) return launch(argv + 2, -1, -1);
+  if (argc >= 8 && argc % 2 == 0 && strcmp(argv[1], "glide") == 0)
+    return glide(atoi(argv[2]), atoi(argv[3]), (argc - 4) / 2, argv + 4);
   if (argc < 4 || strcmp(argv[1], "lag") != 0) {
-    fprintf(stderr, "usage: xprobe launch COMMAND [ARG...] | xprobe lag X Y [SAMPLES] [RADIUS]\n");
+    fprintf(stderr, "usage: xprobe launch COMMAND [ARG...] | xprobe lag X Y [SAMPLES] [RADIUS] |"
+                    " xprobe glide RATE STEP X1 Y1 X2 Y2 ...\n");
     return 2;
   }
   int x = atoi(argv[2]), y = atoi(argv[3]);

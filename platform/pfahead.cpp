@@ -1,6 +1,5 @@
 // Decoding ahead: a worker thread decodes the picture files of a prefetch, and reads its sound
 // files, in order while the game goes on; loads take a file from it or read it themselves.
-#pragma GCC optimize("O3")
 #include <algorithm>
 #include <cctype>
 #include <condition_variable>

@@ -2,7 +2,6 @@
 // mask colour and the bleeding of transparent pixels as the load flags ask; the drawing forms of a
 // picture (ARGB, three bytes a pixel for a large opaque one, one pixel for a large one of one
 // colour). Touches no shared state, so the decoding-ahead worker runs all of it too.
-#pragma GCC optimize("O3")
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>

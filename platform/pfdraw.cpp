@@ -2,7 +2,6 @@
 // memory: the same pixels on every machine and video driver, and fast enough without a graphics
 // card; the display only scales the finished canvas onto the screen. A draw is recorded here with
 // the state it was made with, and put on the canvas by the rasteriser (pfraster.cpp) when needed.
-#pragma GCC optimize("O3")
 #include <algorithm>
 #include <cmath>
 #include <vector>

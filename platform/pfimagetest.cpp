@@ -1,6 +1,5 @@
 // Test hooks of images and drawing: the canvas read back, the drawing state reset, partial redraws
 // switched off and counted, the images' count and memory.
-#pragma GCC optimize("O3")
 #include <cstddef>
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,5 @@
 // The pixel-exact overlap test of two placed cells on the images' own alpha planes, under the
 // current scale and rotation.
-#pragma GCC optimize("O3")
 #include <algorithm>
 #include <cmath>
 #include <vector>

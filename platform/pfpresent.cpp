@@ -2,7 +2,6 @@
 // present, found by comparing with a copy of what was shown, and, where the window has no graphics
 // card behind it, the canvas scaled onto the window surface here, smoothly, one changed
 // rectangle at a time. Also the per-frame cost split that the measurement script reads.
-#pragma GCC optimize("O3")
 #include <SDL.h>
 #include <time.h>
 #ifdef __SSE2__

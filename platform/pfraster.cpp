@@ -2,7 +2,6 @@
 // rotated cells sampled nearest or smooth, under each blend, tint and fade; and the canvas itself,
 // with the columns drawn on since the last clear. Whatever its inner loops call is inline, in this
 // file or in pfimageinternal.h.
-#pragma GCC optimize("O3")
 #include <algorithm>
 #ifdef __SSE2__
 #include <emmintrin.h>

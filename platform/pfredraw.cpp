@@ -1,6 +1,5 @@
 // Partial redraws: at a present, the frame's draws against the last present's. A frame of the same
 // draws is not put on the canvas at all; one that differs in a few places is drawn again only there.
-#pragma GCC optimize("O3")
 #include <algorithm>
 #include <cstring>
 #include <vector>

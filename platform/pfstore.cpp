@@ -1,7 +1,6 @@
 // The handle store: images loaded from their files or taken from the decoding-ahead worker,
 // masked and cut into strips of cells, kept in slots whose handles are never given twice; the
 // handles' sizes and centres.
-#pragma GCC optimize("O3")
 #include <algorithm>
 #include <cstring>
 #include <string>

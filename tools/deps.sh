@@ -1,15 +1,25 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of tools/packages.txt that are missing. As root it runs apt-get
-# (after an update: a fresh machine's package lists may be empty); otherwise it prints the command.
+# Installs the Debian packages of tools/packages.txt that are missing: not installed, or installed
+# without a command the list names for it being found on the PATH. As root it runs apt-get (after
+# an update: a fresh machine's package lists may be empty); otherwise it prints the command to run
+# and ends with status 1.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 missing=()
-while read -r pkg; do
-  case "$pkg" in ''|'#'*) continue ;; esac
+while read -r pkg commands; do
+  case "$pkg" in '' | '#'*) continue ;; esac
   if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$pkg")
+    continue
   fi
-done < "$here/packages.txt"
+  for c in $commands; do
+    if ! command -v "$c" >/dev/null; then
+      echo "deps: $pkg is installed but $c is not on the PATH"
+      missing+=("$pkg")
+      break
+    fi
+  done
+done <"$here/packages.txt"
 [ ${#missing[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" -ne 0 ]; then
   echo "Missing packages. Run as root:"
@@ -20,3 +30,9 @@ echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 apt-get update
 apt-get install -y --no-install-recommends "${missing[@]}"
+# A package that was installed already is not installed again; its command must be there now.
+for pkg in "${missing[@]}"; do
+  for c in $(awk -v p="$pkg" '$1 == p { $1 = ""; print }' "$here/packages.txt"); do
+    command -v "$c" >/dev/null || { echo "deps: $pkg is installed, but $c is still not on the PATH ($PATH)" >&2; exit 1; }
+  done
+done
