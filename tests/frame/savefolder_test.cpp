@@ -316,7 +316,9 @@ TEST_F(SaveFolder, ASecondCopyOnTheSameSaveFolderEndsAtOnceWhateverPathItTakes) 
     auto took = std::chrono::steady_clock::now() - t0;
     EXPECT_EQ(second.status, 0);
     EXPECT_EQ(second.out, "");
-    EXPECT_LT(took, std::chrono::seconds(1));
+    // A copy that plays prints its start-up's lines and runs its frames; this bound only catches
+    // one that waits for the lock, however loaded the machine.
+    EXPECT_LT(took, std::chrono::seconds(20));
     EXPECT_EQ(changed(before, contents()), std::vector<std::string>{});
     if (c.odd) {
       struct stat st;

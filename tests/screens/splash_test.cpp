@@ -196,8 +196,12 @@ TEST_F(Splash, AKeyHeldWithoutRepeatsEndsEverySkippablePage) {
 // A damaged configuration still shows what can be read of it, and says so once, on the first
 // page: one line for the file.
 TEST_F(Splash, ADamagedConfigurationIsOneConsoleLine) {
-  const std::string damaged =
-      pagetext("one.png", "1\xb5" "0", "tr\xff" "e") + "\xff\xff\xff\xff\xff\n" + pagetext("two.png", "40", "true");
+  const std::string damaged = pagetext("one.png",
+                                       "1\xb5"
+                                       "0",
+                                       "tr\xff"
+                                       "e") +
+                              "\xff\xff\xff\xff\xff\n" + pagetext("two.png", "40", "true");
   const std::pair<std::string, std::string> cases[] = {
       {damaged,
        "splashconfig.txt is damaged: page 1 has the time 1 from a damaged line, page 1 is not skippable: its skip "
