@@ -57,6 +57,16 @@ struct Case {
   int frames;  // frames of an uncut run
 };
 
+// The run without a kill, counting its write steps and keeping every version each save writes
+// in the folder log.
+whole::Run uncut(const std::string& home, std::vector<std::string> env, const std::string& log) {
+  fs::remove_all(log);
+  fs::create_directories(log);
+  env.push_back("QM_KILL_AT_WRITE=0");
+  env.push_back("QM_SAVE_LOG=" + log);
+  return whole::runprogram(home, env);
+}
+
 void killruns(const Case& k, const Files& old, const std::string& home) {
   int runs = 8;
   if (const char* v = getenv("QM_KILL_RUNS")) runs = std::max(1, std::atoi(v));
@@ -68,12 +78,7 @@ void killruns(const Case& k, const Files& old, const std::string& home) {
   // the way, and the number of write steps.
   restore(home, old, k.folder);
   std::string log = home + "/versions";
-  fs::remove_all(log);
-  fs::create_directories(log);
-  std::vector<std::string> counting = env;
-  counting.push_back("QM_KILL_AT_WRITE=0");
-  counting.push_back("QM_SAVE_LOG=" + log);
-  whole::Run clean = whole::runprogram(home, counting);
+  whole::Run clean = uncut(home, env, log);
   ASSERT_EQ(clean.status, 0) << clean.out;
   int steps = writesteps(clean.out);
   ASSERT_GT(steps, 0) << "the run saved nothing: " << clean.out;
@@ -188,11 +193,7 @@ TEST(KillSafety, ANewPlayersNameOutlivesAKillBetweenItsTwoSaves) {
 
   // The uncut run: which saves make the player current, and over which write steps.
   std::string log = home + "/versions";
-  fs::create_directories(log);
-  std::vector<std::string> counting = env;
-  counting.push_back("QM_KILL_AT_WRITE=0");
-  counting.push_back("QM_SAVE_LOG=" + log);
-  whole::Run clean = whole::runprogram(home, counting);
+  whole::Run clean = uncut(home, env, log);
   ASSERT_EQ(clean.status, 0) << clean.out;
   std::map<int, std::string> saves;  // number -> file
   for (const auto& e : fs::directory_iterator(log)) {
