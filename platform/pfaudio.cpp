@@ -515,7 +515,7 @@ Sound loadsound(const std::string& path, bool loop) {
   // A file that is missing or damaged is said on the console once a run, however often the game
   // loads it (the win music at every win): one line a file, saying what the game does instead.
   if (!ok) {
-    say(path, "is missing or cannot be read");
+    say(path, detail::whyunread(path));
     return 0;
   }
   SoundRec rec;

@@ -183,6 +183,16 @@ std::string readresolved(const std::string& resolved, bool& ok) {
   ok = true;
   return r;
 }
+
+std::string whyunread(const std::string& path) {
+  struct stat st {};
+  if (stat(resolvepath(path).c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) return "is not a plain file: it is not read";
+    if (st.st_size > datafilebytes)
+      return "holds more than " + std::to_string(datafilebytes >> 20) + " MB: it is not read";
+  }
+  return "is missing or cannot be read";
+}
 }  // namespace detail
 
 bool pathmissing(const std::string& path) {

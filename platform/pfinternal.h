@@ -182,6 +182,8 @@ std::string readwhole(const std::string& path, bool& ok);  // resolved, whole fi
 // A path resolvepath already gave, read whole; safe off the main thread (it never touches the
 // folder listings resolvepath keeps).
 std::string readresolved(const std::string& resolved, bool& ok);
+// Why a data file was not read, for its console line: missing, not a plain file, or too large.
+std::string whyunread(const std::string& path);
 // A sound file's bytes as the prefetch worker read them (pfahead.cpp); false when it has none.
 bool readahead(const std::string& path, std::string& bytes, bool& ok);
 

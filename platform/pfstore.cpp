@@ -29,7 +29,7 @@ bool decode(const std::string& path, int flags, int& w, int& h, std::vector<uint
   // just blank every text.
   std::string bytes = detail::readwhole(path, ok);
   if (!ok) {
-    print("loadimage: " + path + " is missing or cannot be read");
+    print("loadimage: " + path + " " + detail::whyunread(path));
     return false;
   }
   const int mask[3] = {st.mr, st.mg, st.mb};

@@ -537,22 +537,38 @@ TEST_F(SaveFolder, EachDamagedOrRefusedFileIsOneConsoleLine) {
   }
 }
 
-// A pipe in the place of a picture and of a sound (which the worker reading ahead meets first)
-// is refused at once with a line each; the game plays on without them and ends as asked.
-TEST_F(SaveFolder, APipeInThePlaceOfADataFileIsRefused) {
+// A pipe in the place of a picture and of a sound (which the worker reading ahead meets first),
+// and a file larger than any the game ships, are refused at once with a line each; the game plays
+// on without them and ends as asked.
+TEST_F(SaveFolder, APipeOrAnOversizedFileInThePlaceOfADataFileIsRefused) {
   const std::string game = gamecopy({"UI", "sound"});
-  for (const char* n : {"/data/UI/scores.png", "/data/sound/hehe.ogg"}) {
-    fs::remove(game + n);
-    ASSERT_EQ(mkfifo((game + n).c_str(), 0644), 0);
-  }
-  qmh::handover(qmh::dir());
-  Result r = run({"QM_FRAME_LIMIT=1500"}, 0, {}, qmh::nobody, game + "/quillmere");
-  EXPECT_EQ(r.status, 0) << r.out;
-  for (const char* line : {"loadimage: data/UI/scores.png is missing or cannot be read\n",
-                           "loadsound: data/sound/hehe.ogg is missing or cannot be read\n"}) {
-    size_t at = r.out.find(line);
-    EXPECT_NE(at, std::string::npos) << line << r.out;
-    EXPECT_EQ(r.out.find(line, at + 1), std::string::npos) << line << r.out;
+  struct Case {
+    const char* file;
+    bool pipe;  // else a sparse file of 65 MB
+    const char* said;
+  } cases[] = {
+      {"/data/UI/scores.png", true, "loadimage: data/UI/scores.png is not a plain file: it is not read\n"},
+      {"/data/sound/hehe.ogg", true, "loadsound: data/sound/hehe.ogg is not a plain file: it is not read\n"},
+      {"/data/sound/hehe.ogg", false, "loadsound: data/sound/hehe.ogg holds more than 64 MB: it is not read\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    const std::string kept = qmh::readfile(game + c.file);
+    fs::remove(game + c.file);
+    if (c.pipe) ASSERT_EQ(mkfifo((game + c.file).c_str(), 0644), 0);
+    else {
+      ASSERT_TRUE(qmh::writefile(game + c.file, ""));
+      ASSERT_EQ(truncate((game + c.file).c_str(), 65 << 20), 0);
+    }
+    qmh::handover(qmh::dir());
+    Result r = run({"QM_FRAME_LIMIT=1500"}, 0, {}, qmh::nobody, game + "/quillmere");
+    EXPECT_EQ(r.status, 0) << r.out;
+    size_t at = r.out.find(c.said);
+    EXPECT_NE(at, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(c.said, at + 1), std::string::npos) << r.out;
+    fs::remove(game + c.file);
+    ASSERT_TRUE(qmh::writefile(game + c.file, kept));
+    qmh::handover(qmh::dir());
   }
 }
 
