@@ -59,6 +59,13 @@ void finish() {
   started = false;
 }
 
+// The save folder as its lock is known: resolved as the files in it are, without a trailing slash.
+std::string lockedpath(const std::string& folder) {
+  std::string dir = resolvepath(folder);
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return dir;
+}
+
 bool isabsolute(const std::string& p) { return !p.empty() && p[0] == '/'; }
 
 std::string withslash(std::string p) {
@@ -156,8 +163,7 @@ int singleinstance(const std::string& folder) {
   // second base its path takes: the lock is held on the folder itself, so no file of its own
   // can be missing, odd or in the way. A folder that is missing is a first run: it is made here,
   // before anything else of the game is done.
-  std::string dir = resolvepath(folder);
-  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  std::string dir = lockedpath(folder);
   if (dir.empty()) return instanceheld;
   bool made = false;
   if (pathmissing(dir)) {
@@ -245,9 +251,7 @@ void setpowervalue(int value) {
 }
 void nopowerfake() { powerfake = false; }
 void releaseinstance(const std::string& folder) {
-  std::string dir = resolvepath(folder);
-  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  auto it = lockfds.find(dir);
+  auto it = lockfds.find(lockedpath(folder));
   if (it == lockfds.end()) return;
   ::close(it->second);
   lockfds.erase(it);

@@ -6,8 +6,10 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 missing=()
+declare -A needs=()  # the commands each package must bring
 while read -r pkg commands; do
   case "$pkg" in '' | '#'*) continue ;; esac
+  needs[$pkg]=$commands
   if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$pkg")
     continue
@@ -32,7 +34,7 @@ apt-get update
 apt-get install -y --no-install-recommends "${missing[@]}"
 # A package that was installed already is not installed again; its command must be there now.
 for pkg in "${missing[@]}"; do
-  for c in $(awk -v p="$pkg" '$1 == p { $1 = ""; print }' "$here/packages.txt"); do
+  for c in ${needs[$pkg]}; do
     command -v "$c" >/dev/null || { echo "deps: $pkg is installed, but $c is still not on the PATH ($PATH)" >&2; exit 1; }
   done
 done
