@@ -63,11 +63,12 @@ const std::array<float, fadeframes + 1> fadetable = [] {
 constexpr int lookahead = mixdelay + 1;  // the frames the gain takes to come down, a power of two
 constexpr int hold = 512;                // 11.6 ms: half a period of 43 Hz
 constexpr int window = lookahead + hold;
+constexpr int queuering = 1024;  // room for a window, a power of two
 constexpr int64_t unity = int64_t(1) << 24;
 // After the hold the gain comes back up by 6 dB every 50 ms: 2^(1/2205) a frame, less one, over
 // 2^32.
 constexpr int64_t releasestep = 1350178;
-static_assert((lookahead & (lookahead - 1)) == 0);
+static_assert((lookahead & (lookahead - 1)) == 0 && (queuering & (queuering - 1)) == 0 && queuering >= window);
 
 // The limiter's state, carried from pass to pass. A frame's need is the gain that brings its
 // louder side within the ceiling. The monotone queue holds the frames of the last window that
@@ -75,10 +76,10 @@ static_assert((lookahead & (lookahead - 1)) == 0);
 // goes through a running mean over lookahead frames, so it falls in a straight line over the
 // lookahead before a peak and is at or below each frame's need when that frame plays.
 struct Limiter {
-  int64_t frame = 0;                 // frames seen
-  int32_t delay[lookahead][2] = {};  // the last frames seen, played lookahead - 1 frames later
-  int64_t queueframe[window] = {};   // the monotone queue, a ring of window entries
-  int64_t queueneed[window] = {};
+  int64_t frame = 0;                   // frames seen
+  int32_t delay[lookahead][2] = {};    // the last frames seen, played lookahead - 1 frames later
+  int64_t queueframe[queuering] = {};  // the monotone queue
+  int64_t queueneed[queuering] = {};
   int queuefront = 0, queuesize = 0;
   int64_t released = unity;        // the gain after hold and release
   int64_t recent[lookahead] = {};  // the last lookahead of them, and their sum
@@ -150,15 +151,31 @@ void add(MixChannel& m, int32_t* to, int frames) {
 // through a peak.
 void limit(const int32_t* in, Sint16* out, int frames) {
   Limiter& q = limiter;
+  // At rest, with a pass that fits, every gain stays at unity: only the frames move on, and the
+  // queue holds the last frame alone, as it would frame by frame.
+  if (frames > 0 && q.released == unity && q.recentsum == unity * lookahead &&
+      (q.queuesize == 0 || q.queueneed[q.queuefront] == unity) &&
+      std::all_of(in, in + size_t(frames) * 2, [](int32_t v) { return v >= -mixceiling && v <= mixceiling; })) {
+    for (int f = 0; f < frames; ++f) {
+      const int64_t now = q.frame++;
+      int32_t(&d)[2] = q.delay[now % lookahead];
+      const int32_t(&played)[2] = q.delay[(now + 1) % lookahead];
+      out[f * 2] = Sint16(played[0]), out[f * 2 + 1] = Sint16(played[1]);
+      d[0] = in[f * 2], d[1] = in[f * 2 + 1];
+    }
+    q.queuefront = 0, q.queuesize = 1;
+    q.queueframe[0] = q.frame - 1, q.queueneed[0] = unity;
+    return;
+  }
   for (int f = 0; f < frames; ++f) {
     const int32_t l = in[f * 2], r = in[f * 2 + 1];
     const int64_t peak = std::max(std::abs(int64_t(l)), std::abs(int64_t(r)));
     const int64_t need = peak <= mixceiling ? unity : mixceiling * unity / peak;
     const int64_t now = q.frame++;
     if (q.queuesize > 0 && q.queueframe[q.queuefront] <= now - window)
-      q.queuefront = (q.queuefront + 1) % window, --q.queuesize;
-    while (q.queuesize > 0 && q.queueneed[(q.queuefront + q.queuesize - 1) % window] >= need) --q.queuesize;
-    const int back = (q.queuefront + q.queuesize++) % window;
+      q.queuefront = (q.queuefront + 1) & (queuering - 1), --q.queuesize;
+    while (q.queuesize > 0 && q.queueneed[(q.queuefront + q.queuesize - 1) & (queuering - 1)] >= need) --q.queuesize;
+    const int back = (q.queuefront + q.queuesize++) & (queuering - 1);
     q.queueframe[back] = now;
     q.queueneed[back] = need;
     const int64_t least = q.queueneed[q.queuefront];

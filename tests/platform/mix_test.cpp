@@ -154,6 +154,10 @@ TEST_F(Mix, ThreeLoudSoundsTogetherStayWithinTheCeilingAndArePlainSumsWhereTheyF
     mixplay(20 + k, s[size_t(k)].data(), s[size_t(k)].size(), false);
   }
   const std::vector<int16_t> out = passes(frames + delay);
+  // The same in short passes, which start and end in other places of the limiter's way down and up.
+  pf::detail::mixreset();
+  for (int k = 0; k < 3; ++k) mixplay(20 + k, s[size_t(k)].data(), s[size_t(k)].size(), false);
+  EXPECT_EQ(passes(frames + delay, 100), out);
   int over = 0, peak = 0;
   double lastgain = 1;
   int lastat = 0;
