@@ -331,6 +331,24 @@ TEST_F(Mix, AChannelCutAgainWithinItsFadeStepsNoMoreThanTheSoundItself) {
   }
 }
 
+// Between two passes every channel is cut, played and cut again (all sounds halted twice in one
+// frame): each of the first sounds still fades out whole.
+TEST_F(Mix, EveryChannelCutTwiceBetweenTwoPassesFadesOutWhole) {
+  const std::vector<int16_t> s = tone(4000, 400, 100), silence(4000, 0);
+  for (int c = 0; c < 64; ++c) mixplay(c, s.data(), s.size(), false);
+  std::vector<int16_t> out = pass(110);  // at a crest
+  for (int c = 0; c < 64; ++c) {
+    pf::detail::mixhalt(c);
+    mixplay(c, silence.data(), silence.size(), false);
+    pf::detail::mixhalt(c);
+  }
+  std::vector<int16_t> next = passes(2000);
+  out.insert(out.end(), next.begin(), next.end());
+  EXPECT_EQ(out.back(), 0);
+  // The 64 sounds step together; each one's fade is cut towards zero on its own.
+  EXPECT_LE(largeststep(out), 64 * (largeststep(s) + 1));
+}
+
 TEST_F(Mix, ASoundEndingInsideAPassLeavesSilenceAndForgetsItsBalance) {
   const std::vector<int16_t> s = ramp(5);
   mixbalance(3, 255, 0);
