@@ -126,9 +126,9 @@ void riffchunks(const std::string& b, Visit visit) {
 // mixer (pfmix.cpp): 64 channels of 16-bit stereo sounds on SDL's audio device, and a hook that
 // adds first into each pass (the music streams). Every call but mixpass takes the device's lock,
 // so once one returns the callback sees its change. Channels add up in a wide sum, which the
-// limiter turns down only around a peak that would not fit into 16 bits: everywhere else each
-// sample is the plain sum. A sound halted, paused or resumed mid-way fades over fadeframes
-// instead of stepping.
+// limiter turns down only around a peak that would go past mixceiling: everywhere else each
+// sample is the plain sum, played mixdelay frames after it is mixed (the limiter looks that far
+// ahead). A sound halted, paused or resumed mid-way fades over fadeframes instead of stepping.
 //
 // The channels point into the sounds' sample buffers, which pfaudio.cpp keeps in a vector of its
 // sound records: those buffers must neither move nor go while a channel plays them (mixforget
@@ -136,11 +136,15 @@ void riffchunks(const std::string& b, Visit visit) {
 constexpr int mixmaxvolume = 128;
 constexpr int fadeframes = 256;  // 5.8 ms
 float fadegain(int step);        // 0 at step 0 .. 1 at fadeframes, flat at both ends
+constexpr int mixdelay = 127;    // 2.9 ms
+// -0.2 dB: a sine below 3 kHz at the ceiling stays within full scale between its samples too,
+// through a resampler or the converter's filter.
+constexpr int mixceiling = 32000;
 // Adds a pass's frames, both sides, into sum, which holds the pass's stereo frames.
 using MixHook = void (*)(int32_t* sum, int frames);
 bool mixopen(int rate, int frames);  // opens and starts the device; false without one
 void mixclose();
-void mixreset();  // every channel silent at once, at full volume and without balance
+void mixreset();  // every channel silent at once, at full volume and without balance; the limiter at rest
 void mixhook(MixHook fn);
 void mixplay(int channel, const int16_t* pcm, size_t samples, bool loop);  // samples: both sides counted
 void mixhalt(int channel);                                                 // -1: all; the sound fades out

@@ -1,8 +1,10 @@
 // The mixer: the sounds decoded whole play on 64 channels of SDL's audio device, mixed in its
 // callback under the device's lock. Each pass starts from silence, takes the music streams first
 // (the hook) and adds the channels, each turned down by its balance and then by its volume, into
-// a wide sum. Where that sum would not fit into 16 bits the limiter turns the whole pass down
-// around the peak, smoothly, and back up after it; everywhere else the sum is played as it is.
+// a wide sum. Where that sum would go past the ceiling, a little below full scale, the limiter
+// turns both sides down smoothly ahead of the peak, holds the gain through it and the half
+// period of a low tone after it, and only then comes back up, slowly; everywhere else the sum is
+// played as it is, a few milliseconds later.
 // The game needs nothing more of a mixer, and an audio library with its decoders linked in would
 // hold several megabytes of the process for formats the game never plays.
 #include <SDL.h>
@@ -35,15 +37,16 @@ struct MixChannel {
 };
 MixChannel mix[channels];
 // A sound halted while it was heard fades out here, so that its channel is free at once for the
-// next one.
-MixChannel tail[channels];
+// next one, however often the channel is cut again before the fade ends. A fade ends in the
+// first pass after its cut (the fade is shorter than a device's pass), so the pool holds every
+// channel cut twice between two passes; past that the tail closest to silence makes room.
+constexpr int tails = 2 * channels;
+MixChannel tail[tails];
 SDL_AudioDeviceID device = 0;
 MixHook hook = nullptr;
-float limitgain = 1;  // the limiter's gain at the end of the last pass
-// The wide sum and the limiter's gains, in the callback only. Never destroyed, in case a program
-// ends some way that skips the platform's exit path while the device still mixes.
+// The wide sum, in the callback only. Never destroyed, in case a program ends some way that skips
+// the platform's exit path while the device still mixes; nor is the limiter's state below.
 std::vector<int32_t>& sum = *new std::vector<int32_t>;
-std::vector<float>& gains = *new std::vector<float>;
 
 // Half a cosine: no step in the gain where the fade starts or ends.
 const std::array<float, fadeframes + 1> fadetable = [] {
@@ -53,14 +56,43 @@ const std::array<float, fadeframes + 1> fadetable = [] {
   return t;
 }();
 
-// Within a pass the limiter holds the gain a peak needs over the hold frames before it, so that
-// no crest is flattened on its way up, and comes down to it by attack a frame; after the peak it
-// comes back up by release a frame, into the next passes. A peak early in a pass, which the last
-// pass could not see coming, it meets by quickdrop a frame from where that pass left it: that
-// keeps up with any sound that does not jump, and what is still over in those few frames is cut
-// at full scale.
-constexpr int hold = 256;
-constexpr float attack = 1.0f / 128, release = 1.0f / 2048, quickdrop = 1.0f / 16;
+// The limiter sees lookahead frames ahead: each frame is played that much later, so that the gain
+// can come down smoothly before any peak, whatever the pass it falls in. Gains are fixed point
+// (unity is 1.0), so the output is the same however the frames are cut into passes, and a frame
+// at unity is its sum as it is.
+constexpr int lookahead = mixdelay + 1;  // the frames the gain takes to come down, a power of two
+constexpr int hold = 512;                // 11.6 ms: half a period of 43 Hz
+constexpr int window = lookahead + hold;
+constexpr int queuering = 1024;  // room for a window, a power of two
+constexpr int64_t unity = int64_t(1) << 24;
+// After the hold the gain comes back up by 6 dB every 50 ms: 2^(1/2205) a frame, less one, over
+// 2^32.
+constexpr int64_t releasestep = 1350178;
+static_assert((lookahead & (lookahead - 1)) == 0 && (queuering & (queuering - 1)) == 0 && queuering >= window);
+
+// The limiter's state, carried from pass to pass. A frame's need is the gain that brings its
+// louder side within the ceiling. The monotone queue holds the frames of the last window that
+// may yet be its smallest need, in rising order of need; the gain from the hold and release
+// goes through a running mean over lookahead frames, so it falls in a straight line over the
+// lookahead before a peak and is at or below each frame's need when that frame plays.
+struct Limiter {
+  int64_t frame = 0;                   // frames seen
+  int32_t delay[lookahead][2] = {};    // the last frames seen, played lookahead - 1 frames later
+  int64_t queueframe[queuering] = {};  // the monotone queue
+  int64_t queueneed[queuering] = {};
+  int queuefront = 0, queuesize = 0;
+  int64_t released = unity;        // the gain after hold and release
+  int64_t recent[lookahead] = {};  // the last lookahead of them, and their sum
+  int64_t recentsum = 0;
+};
+Limiter& limiter = *new Limiter;
+
+void restlimiter() {
+  Limiter& q = limiter;
+  q = Limiter();
+  for (int64_t& g : q.recent) g = unity;
+  q.recentsum = unity * lookahead;
+}
 
 struct Locked {
   Locked() {
@@ -114,38 +146,52 @@ void add(MixChannel& m, int32_t* to, int frames) {
   }
 }
 
-// The sum into 16 bits. Each frame needs the gain that brings its louder side within full scale;
-// the gains run from the last pass's on, down to each frame's need ahead of it and slowly up
-// again behind it, and both sides take the same gain, so the balance holds through a peak.
+// The sum into 16 bits, frame by frame: the frame played is the one seen lookahead - 1 frames
+// ago, at the mean of the gains since; both sides take the same gain, so the balance holds
+// through a peak.
 void limit(const int32_t* in, Sint16* out, int frames) {
-  if (limitgain == 1 && std::all_of(in, in + size_t(frames) * 2, [](int32_t v) { return v >= -32768 && v <= 32767; })) {
-    for (int k = 0; k < frames * 2; ++k) out[k] = Sint16(in[k]);
+  Limiter& q = limiter;
+  // At rest, with a pass that fits, every gain stays at unity: only the frames move on, and the
+  // queue holds the last frame alone, as it would frame by frame.
+  if (frames > 0 && q.released == unity && q.recentsum == unity * lookahead &&
+      (q.queuesize == 0 || q.queueneed[q.queuefront] == unity) &&
+      std::all_of(in, in + size_t(frames) * 2, [](int32_t v) { return v >= -mixceiling && v <= mixceiling; })) {
+    for (int f = 0; f < frames; ++f) {
+      const int64_t now = q.frame++;
+      int32_t(&d)[2] = q.delay[now % lookahead];
+      const int32_t(&played)[2] = q.delay[(now + 1) % lookahead];
+      out[f * 2] = Sint16(played[0]), out[f * 2 + 1] = Sint16(played[1]);
+      d[0] = in[f * 2], d[1] = in[f * 2 + 1];
+    }
+    q.queuefront = 0, q.queuesize = 1;
+    q.queueframe[0] = q.frame - 1, q.queueneed[0] = unity;
     return;
   }
-  gains.resize(size_t(frames));
-  float g = limitgain;
   for (int f = 0; f < frames; ++f) {
-    float need = 1;
+    const int32_t l = in[f * 2], r = in[f * 2 + 1];
+    const int64_t peak = std::max(std::abs(int64_t(l)), std::abs(int64_t(r)));
+    const int64_t need = peak <= mixceiling ? unity : mixceiling * unity / peak;
+    const int64_t now = q.frame++;
+    if (q.queuesize > 0 && q.queueframe[q.queuefront] <= now - window)
+      q.queuefront = (q.queuefront + 1) & (queuering - 1), --q.queuesize;
+    while (q.queuesize > 0 && q.queueneed[(q.queuefront + q.queuesize - 1) & (queuering - 1)] >= need) --q.queuesize;
+    const int back = (q.queuefront + q.queuesize++) & (queuering - 1);
+    q.queueframe[back] = now;
+    q.queueneed[back] = need;
+    const int64_t least = q.queueneed[q.queuefront];
+    const int64_t up = q.released >= unity ? unity : q.released + std::max<int64_t>(1, q.released * releasestep >> 32);
+    q.released = std::min({least, up, unity});
+    int64_t& slot = q.recent[now % lookahead];
+    q.recentsum += q.released - slot;
+    slot = q.released;
+    const int64_t gain = q.recentsum / lookahead;
+    int32_t(&d)[2] = q.delay[now % lookahead];
+    const int32_t played[2] = {q.delay[(now + 1) % lookahead][0], q.delay[(now + 1) % lookahead][1]};
+    d[0] = l, d[1] = r;
     for (int k = 0; k < 2; ++k) {
-      int32_t v = in[f * 2 + k];
-      if (v > 32767) need = std::min(need, 32767.0f / float(v));
-      if (v < -32768) need = std::min(need, -32768.0f / float(v));
-    }
-    g = std::min({1.0f, need, g + release});
-    gains[size_t(f)] = g;
-  }
-  for (int f = 0; f < frames; ++f)
-    gains[size_t(f)] = *std::min_element(gains.begin() + f, gains.begin() + std::min(frames, f + hold));
-  for (int f = frames - 2; f >= 0; --f) gains[size_t(f)] = std::min(gains[size_t(f)], gains[size_t(f) + 1] + attack);
-  float from = limitgain - quickdrop;
-  for (int f = 0; f < frames && from > 0; ++f, from -= quickdrop) gains[size_t(f)] = std::max(gains[size_t(f)], from);
-  if (frames > 0) limitgain = gains[size_t(frames) - 1];
-  for (int f = 0; f < frames; ++f) {
-    const float gf = gains[size_t(f)];
-    for (int k = 0; k < 2; ++k) {
-      int32_t v = in[f * 2 + k];
-      if (gf < 1) v = int32_t(float(v) * gf);
-      out[f * 2 + k] = Sint16(std::clamp(v, -32768, 32767));
+      int64_t v = played[k];
+      if (gain < unity) v = (v * gain + unity / 2) >> 24;
+      out[f * 2 + k] = Sint16(std::clamp<int64_t>(v, -32767, 32767));  // never reached: the ceiling is below
     }
   }
 }
@@ -156,9 +202,17 @@ void SDLCALL callback(void*, Uint8* stream, int len) { mixpass(stream, len); }
 void totail(int c) {
   MixChannel& m = mix[c];
   if (m.left > 0 && !(m.paused && m.fade == 0)) {
-    tail[c] = m;
-    tail[c].paused = true;
-    tail[c].looping = false;
+    MixChannel* to = tail;
+    for (MixChannel& t : tail) {
+      if (t.left <= 0) {
+        to = &t;
+        break;
+      }
+      if (t.fade < to->fade) to = &t;
+    }
+    *to = m;
+    to->paused = true;
+    to->looping = false;
   }
   ended(m);
   m.left = 0;
@@ -213,7 +267,7 @@ void mixclose() {
 void mixreset() {
   for (MixChannel& m : mix) m = MixChannel();
   for (MixChannel& m : tail) m = MixChannel();
-  limitgain = 1;
+  restlimiter();
 }
 
 void mixhook(MixHook fn) {
@@ -280,7 +334,7 @@ void mixbalance(int c, Uint8 left, Uint8 right) {
 void mixforget(const int16_t* pcm) {
   Locked lock;
   for (MixChannel* all : {mix, tail})
-    for (int c = 0; c < channels; ++c)
+    for (int c = 0; c < (all == mix ? channels : tails); ++c)
       if (all[c].start == reinterpret_cast<const Uint8*>(pcm)) all[c].left = 0, all[c].looping = false;
 }
 }  // namespace pf::detail
