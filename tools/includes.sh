@@ -20,6 +20,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+realroot=$(pwd -P)  # what a link resolves against, however the root was reached
 
 # The headers of the C++20 standard library, its C headers and those of C17.
 stdheaders=" algorithm any array atomic barrier bit bitset charconv chrono codecvt compare complex
@@ -129,7 +130,7 @@ places() {
   for l in "${links[@]}"; do
     if [ "$1" = "$l" ] || [[ $1 == "$l/"* ]]; then
       real=$(readlink -f -- "$1" || true)
-      [[ $real == "$root/"* ]] && places+=("${real#"$root/"}")
+      [[ $real == "$realroot/"* ]] && places+=("${real#"$realroot/"}")
       return
     fi
   done
