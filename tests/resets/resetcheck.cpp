@@ -21,7 +21,6 @@ namespace {
 // variable whose whole storage a pointer or iterator it yields starts or ends, the variable whose
 // size it is, or the function it names.
 struct Expr {
-  std::string kind;
   std::string whole;              // a variable named as it is: x, (x); not x.f, x[i], a copy of x
   std::string pointsat;           // a pointer to the start of x: &x, an array x decayed, either cast
   std::string beginof, endof;     // std::begin(x), x.begin(), an array x decayed / std::end(x), x.end()
@@ -38,7 +37,7 @@ struct Node {
   bool mainfile = false;                // its place is in the file itself, not in a header
   bool isconstexpr = false, implicit = false, hasinit = false, body = false, arrow = false;
   std::vector<std::string> refs;    // the declarations its subtree names
-  std::vector<std::string> writes;  // the variables its subtree writes whole (see written())
+  std::vector<std::string> writes;  // the variables its subtree writes whole (see finish())
   std::vector<Node> decls;          // of a namespace: its declarations
   std::vector<Expr> kids;           // while it is read: its children
   Expr expr;                        // what it is for its parent
@@ -157,7 +156,6 @@ class Reader {
   // What a finished node is as an expression, for its parent.
   static Expr summary(const Node& n) {
     Expr e;
-    e.kind = n.kind;
     auto kid = [&](size_t i) -> const Expr& {
       static const Expr none;
       return i < n.kids.size() ? n.kids[i] : none;
@@ -167,7 +165,6 @@ class Reader {
       else e.function = n.refname;
     } else if (n.kind == "ParenExpr") {
       e = kid(0);
-      e.kind = n.kind;
     } else if (n.kind == "ImplicitCastExpr" || n.kind == "CStyleCastExpr" || n.kind == "CXXStaticCastExpr") {
       if (n.castkind == "FunctionToPointerDecay") e.function = kid(0).function;
       else if (n.castkind == "ArrayToPointerDecay") e.pointsat = e.beginof = kid(0).whole;
