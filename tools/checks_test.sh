@@ -165,7 +165,7 @@ printf 'int x;\n' | tee "$t/build/gen/g.cpp" "$t/build-asan/g.h" "$t/fuzz/corpus
 out=$(CLANG_FORMAT=$off "$t/tools/format.sh" --check 2>&1)
 [ $? = 1 ] || no "format.sh --check passed planted sources the tool would change"
 for f in "${planted[@]}"; do
-  grep -q "^format: $f is not formatted" <<<"$out" || no "format.sh did not check $f outside git: $out"
+  grep -q "^format: $f is not formatted" <<<"$out" || no "format.sh did not check $f outside git"
 done
 grep -q 'build\|corpus' <<<"$out" && no "format.sh checked a build folder or a fuzz seed: $out"
 out=$(CLANG_FORMAT=$same "$t/tools/format.sh" --check 2>&1)
@@ -177,7 +177,7 @@ if command -v git >/dev/null; then
   out=$(CLANG_FORMAT=$off "$t/tools/format.sh" --check 2>&1)
   [ $? = 1 ] || no "format.sh --check passed planted sources of a git tree"
   for f in "${planted[@]/text\/x.inl/text/untracked.h}"; do
-    grep -q "^format: $f is not formatted" <<<"$out" || no "format.sh did not check $f in git: $out"
+    grep -q "^format: $f is not formatted" <<<"$out" || no "format.sh did not check $f in git"
   done
   grep -q 'build\|corpus\|x\.inl' <<<"$out" && no "format.sh checked an ignored, removed or seed file in git: $out"
   out=$(CLANG_FORMAT=$same "$t/tools/format.sh" --check 2>&1)
@@ -196,7 +196,8 @@ status=$?
 t=$(plant deps)
 mkdir -p "$t/bin"
 printf '#!/bin/sh\necho 1000\n' >"$t/bin/id"
-chmod +x "$t/bin/id"
+printf '#!/bin/sh\necho "apt-get ran" >&2\nexit 3\n' >"$t/bin/apt-get"  # never, as no root
+chmod +x "$t/bin/id" "$t/bin/apt-get"
 printf '# the list\nbash bash\nqm-planted-package-one\nqm-planted-package-two sh' >"$t/tools/packages.txt"
 out=$(PATH="$t/bin:$PATH" "$t/tools/deps.sh" 2>&1)
 status=$?
