@@ -183,7 +183,7 @@ if command -v git >/dev/null; then
   out=$(CLANG_FORMAT=$same "$t/tools/format.sh" --check 2>&1)
   grep -q '^format: 17 files' <<<"$out" || no "format.sh did not find the 17 sources git knows of: $out"
 else
-  no "git is not installed"
+  echo "checks: git is not installed here, so format.sh is not tried on a git tree"
 fi
 
 t=$tmp/nothing
