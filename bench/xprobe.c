@@ -98,7 +98,7 @@ static int launch(char** cmd, int px, int py) {
   double t0 = nowms();
   pid_t pid = fork();
   if (pid == 0) {
-    setsid();  // its own process group: the caller ends it by its id alone
+    setsid();    // its own process group: the caller ends it by its id alone
     dup2(2, 1);  // the program's output is not the caller's answer, which ends when xprobe does
     execvp(cmd[0], cmd);
     _exit(127);
@@ -155,8 +155,8 @@ static int launch(char** cmd, int px, int py) {
     struct timespec ts = {0, 5000000};
     nanosleep(&ts, NULL);
   }
-  printf("pid %d window %lu mapped_ms %.1f first_frame_ms %.1f pointer_ms %.1f\n", (int)pid, (unsigned long)win,
-         mapped, first, moved);
+  printf("pid %d window %lu mapped_ms %.1f first_frame_ms %.1f pointer_ms %.1f\n", (int)pid, (unsigned long)win, mapped,
+         first, moved);
   fflush(stdout);
   return 0;
 }
@@ -218,8 +218,9 @@ int main(int argc, char** argv) {
   if (argc >= 8 && argc % 2 == 0 && strcmp(argv[1], "glide") == 0)
     return glide(atoi(argv[2]), atoi(argv[3]), (argc - 4) / 2, argv + 4);
   if (argc < 4 || strcmp(argv[1], "lag") != 0) {
-    fprintf(stderr, "usage: xprobe launch COMMAND [ARG...] | xprobe lag X Y [SAMPLES] [RADIUS] |"
-                    " xprobe glide RATE STEP X1 Y1 X2 Y2 ...\n");
+    fprintf(stderr,
+            "usage: xprobe launch COMMAND [ARG...] | xprobe lag X Y [SAMPLES] [RADIUS] |"
+            " xprobe glide RATE STEP X1 Y1 X2 Y2 ...\n");
     return 2;
   }
   int x = atoi(argv[2]), y = atoi(argv[3]);
@@ -266,8 +267,10 @@ int main(int argc, char** argv) {
   }
   qsort(lag, (size_t)got, sizeof *lag, bydouble);
   double median = got % 2 ? lag[got / 2] : (lag[got / 2 - 1] + lag[got / 2]) / 2;
-  printf("click to highlight: median %.1f ms, min %.1f, max %.1f, %d samples, %d missed; one read of the %dx%d region every %.2f ms\n",
-         median, lag[0], lag[got - 1], got, missed, rw, rh, pollreads ? polltime / pollreads : 0);
+  printf(
+      "click to highlight: median %.1f ms, min %.1f, max %.1f, %d samples, %d missed; one read of the %dx%d region "
+      "every %.2f ms\n",
+      median, lag[0], lag[got - 1], got, missed, rw, rh, pollreads ? polltime / pollreads : 0);
   XCloseDisplay(dpy);
   return 0;
 }

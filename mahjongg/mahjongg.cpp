@@ -390,7 +390,7 @@ bool resumeboard(int p) {
 // ---- tile sets, layouts and dealing ----------------------------------------------------------
 
 void loadmahjonggstuff() {
-  static const char* prefix[4] = {"", "s", "t", "u"};
+  static const char* const prefix[4] = {"", "s", "t", "u"};
   for (int k = 0; k <= 28; ++k) {
     for (int s = 1; s <= 3; ++s) {
       pf::freeimage(ddmjstone[s][k]);
@@ -862,7 +862,7 @@ void mjswappen() {
 }
 
 void shufflemasken() {
-  static int slot[245];
+  int slot[245] = {};  // filled anew each re-deal: no state between them
   int hanz = candidates(slot);
   for (int nr = 1; nr <= hanz; ++nr) mjshufflea[5][slot[nr]] = mja[slot[nr]];
   for (int durchlauf = 1; durchlauf <= 3; ++durchlauf) {

@@ -276,7 +276,7 @@ void loadmatch3(int l) {
   }
 
   // A board file that is missing or refused leaves the grid of the one read before.
-  static int values[302];
+  int values[302] = {};
   if (readboard(l, values))
     for (int i = 1; i <= 300; ++i) hla[i] = values[i];
 
@@ -566,7 +566,7 @@ void gt3swappen() {
 }
 
 void gt3checkmove() {
-  static int kind[501], fall[501], flag[501];
+  int kind[501] = {}, fall[501] = {}, flag[501] = {};  // copied from the items at each call
   for (int i = 1; i <= maxitems; ++i) {
     kind[i] = itema[i];
     fall[i] = itemf[i];
@@ -707,7 +707,7 @@ void gt3_tipp() {
   bool search = gamerun % 150 == 1 && winrun == 0 && loserun == 0 && purunning == 0 && ingame == 0 && pause == -1;
   int dir = 0;
   if (search) {
-    static int kind[501];
+    int kind[501] = {};
     for (int j = 1; j <= maxitems; ++j) kind[j] = itema[j];
     static const int nd[5][2] = {{0, 0}, {-48, 0}, {48, 0}, {0, -48}, {0, 48}};
     for (int d = 1; d <= 4 && zugpointer == 0; ++d)

@@ -261,23 +261,22 @@ bool removetilewithpartner(int j) {
   return true;
 }
 
-void removalburst(float x, float y) {
-  insteff(x, y, 307, 0, 0);
-  for (int k = 1; k <= 30; k++) {
-    float lx = float(Rand(4, 8) * cosdeg(12 * k));
-    float ly = float(Rand(4, 8) * sindeg(12 * k));
-    insteff(x, y, 1007, lx, ly);
+namespace {
+// A glow of kind glow at (x, y), then n pieces of kind piece flung out every step degrees, each
+// axis at its own random speed of lo..hi (drawn x first): the bursts of removed tiles and moss.
+void ringburst(float x, float y, int glow, int piece, int n, int step, int lo, int hi) {
+  insteff(x, y, glow, 0, 0);
+  for (int k = 1; k <= n; k++) {
+    float lx = float(Rand(lo, hi) * cosdeg(step * k));
+    float ly = float(Rand(lo, hi) * sindeg(step * k));
+    insteff(x, y, piece, lx, ly);
   }
 }
+}  // namespace
 
-void putileburst(float x, float y) {
-  insteff(x, y, 306, 0, 0);
-  for (int k = 1; k <= 30; k++) {
-    float lx = float(Rand(4, 8) * cosdeg(12 * k));
-    float ly = float(Rand(4, 8) * sindeg(12 * k));
-    insteff(x, y, 1006, lx, ly);
-  }
-}
+void removalburst(float x, float y) { ringburst(x, y, 307, 1007, 30, 12, 4, 8); }
+
+void putileburst(float x, float y) { ringburst(x, y, 306, 1006, 30, 12, 4, 8); }
 
 void chargesparks(int p) {
   static const int kinds[5] = {0, 102, 104, 103, 101};
@@ -322,14 +321,8 @@ void bombexplodeburst(float x, float y) {
   }
 }
 
-void mossburst(float x, float y) {
-  insteff(x, y, 304, 0, 0);
-  for (int j = 1; j <= 20; j++) {
-    float lx = float(Rand(1, 7) * cosdeg(36 * j));
-    float ly = float(Rand(1, 7) * sindeg(36 * j));
-    insteff(x, y, 1004, lx, ly);
-  }
-}
+// Twice round the ring: twenty pieces, 36 degrees apart.
+void mossburst(float x, float y) { ringburst(x, y, 304, 1004, 20, 36, 1, 7); }
 
 void holderpop(int n) {
   if (n < 1 || n > 4) return;

@@ -407,7 +407,7 @@ void buildslot(glyphmaps& m, int slot, int cells, int k) {
 }
 
 const glyphmaps& maps() {
-  static const glyphmaps* built = [] {
+  static const glyphmaps* const built = [] {
     auto* m = new glyphmaps();
     for (int slot : {1, 2, 4, 7}) {
       for (int j = 1; j <= glyphtableacells; j++) {

@@ -7,7 +7,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 missing=()
 declare -A needs=()  # the commands each package must bring
-while read -r pkg commands; do
+# A last line without a newline is a line too.
+while read -r pkg commands || [ -n "$pkg" ]; do
   case "$pkg" in '' | '#'*) continue ;; esac
   needs[$pkg]=$commands
   if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then

@@ -11,10 +11,16 @@
 # "screens//map.h" are all screens/map.h. An include in angle brackets that names a file of the
 # tree is the same include; any other is a system header, which only a folder whose row names
 # "the system's libraries" may include, unless it is a header of the C or C++ standard library.
+# Game code includes no file outside the game's folders: not the tests', benchmarks', fuzz
+# targets' or content tools' code, nor main.cpp. What a `__has_include(...)` of a preprocessor
+# line asks for counts as an include. Every C or C++ source and header of a game folder is
+# checked (.cpp .cc .cxx .c++ .c .h .hh .hpp .hxx .ipp .inl .tpp .inc), a linked one too; an
+# include that reaches a linked file or folder is judged by where the link leads as well.
 # Ends with status 2 when the table cannot be read or no source was checked.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+realroot=$(pwd -P)  # what a link resolves against, however the root was reached
 
 # The headers of the C++20 standard library, its C headers and those of C17.
 stdheaders=" algorithm any array atomic barrier bit bitset charconv chrono codecvt compare complex
@@ -111,8 +117,56 @@ report() {
   echo "$1:$2: $3: ${4#"${4%%[![:space:]]*}"}"
   bad=1
 }
-re_quote='^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)"'
-re_angle='^[[:space:]]*#[[:space:]]*include[[:space:]]*<([^>]*)>'
+# The tree's links (outside .git and the build folders): an include whose path runs through one
+# is judged by where it leads as well as by its name.
+links=()
+while IFS= read -r l; do links+=("$l"); done < <(find . \( -name .git -o -path './build*' \) -prune -o -type l -print |
+  sed 's|^\./||')
+# The places $1 (a path of the tree) stands for: itself, and the file a link on its way leads to
+# when that lies in the tree; into $places.
+places() {
+  places=("$1")
+  local l real
+  for l in "${links[@]}"; do
+    if [ "$1" = "$l" ] || [[ $1 == "$l/"* ]]; then
+      real=$(readlink -f -- "$1" || true)
+      [[ $real == "$realroot/"* ]] && places+=("${real#"$realroot/"}")
+      return
+    fi
+  done
+}
+
+# Judges one include of $f (line $n, text $inc) that names $2 in quotes ($1 = q) or brackets.
+judge() {
+  local p=$2 to= top
+  if [ "$1" = q ]; then
+    # The including file's folder first, then the root, as the compiler looks.
+    if normalise "$here/$p" && [ -f "$norm" ]; then to=$norm
+    elif normalise "$p" && [ -f "$norm" ]; then to=$norm; fi
+  elif normalise "$p" && [ -f "$norm" ]; then to=$norm; fi
+  if [ -z "$to" ]; then  # not a file of the tree: the system's or the standard library's
+    [[ $stdheaders == *" $p "* ]] && return
+    [ "${syslibs[$dir]}" = 1 ] || report "$f" "$n" "only ${sysfolders}includes the system's headers" "$inc"
+    return
+  fi
+  places "$to"
+  for to in "${places[@]}"; do
+    top=${to%%/*}
+    if [ "$top" = "$to" ] || [[ $all != *" $top "* ]]; then
+      report "$f" "$n" "game code includes nothing outside the game's folders ($to)" "$inc"
+      return
+    fi
+    if [[ ${allowed[$dir]} != *" $top "* ]]; then
+      report "$f" "$n" "$dir/ may not include $top/ ($to)" "$inc"
+      return
+    fi
+  done
+}
+
+re_quote='^[[:space:]]*#[[:space:]]*(include|include_next|import)[[:space:]]*"([^"]*)"'
+re_angle='^[[:space:]]*#[[:space:]]*(include|include_next|import)[[:space:]]*<([^>]*)>'
+re_include='^[[:space:]]*#[[:space:]]*(include|include_next|import)([^a-z_0-9]|$)'
+re_has='__has_include(_next)?[[:space:]]*\([[:space:]]*(<[^>]*>|"[^"]*")[[:space:]]*\)(.*)'
 for dir in "${folders[@]}"; do
   [ -d "$dir" ] || continue
   while IFS= read -r f; do
@@ -121,30 +175,24 @@ for dir in "${folders[@]}"; do
     while IFS= read -r line; do
       n=${line%%:*}
       inc=${line#*:}
-      to=
       if [[ $inc =~ $re_quote ]]; then
-        p=${BASH_REMATCH[1]}
-        # The including file's folder first, then the root, as the compiler looks.
-        if normalise "$here/$p" && [ -f "$norm" ]; then to=$norm
-        elif normalise "$p" && [ -f "$norm" ]; then to=$norm; fi
+        judge q "${BASH_REMATCH[2]}"
       elif [[ $inc =~ $re_angle ]]; then
-        p=${BASH_REMATCH[1]}
-        if normalise "$p" && [ -f "$norm" ]; then to=$norm; fi
-      else
+        judge a "${BASH_REMATCH[2]}"
+      elif [[ $inc =~ $re_include ]]; then
         report "$f" "$n" "an include this check cannot read" "$inc"
-        continue
       fi
-      if [ -z "$to" ]; then  # not a file of the tree: the system's or the standard library's
-        [[ $stdheaders == *" $p "* ]] && continue
-        [ "${syslibs[$dir]}" = 1 ] || report "$f" "$n" "only ${sysfolders}includes the system's headers" "$inc"
-        continue
-      fi
-      top=${to%%/*}
-      [ "$top" = "$to" ] && continue        # a file at the root (main.cpp's neighbours)
-      [[ $all == *" $top "* ]] || continue  # not a game folder (tests, bench, content)
-      [[ ${allowed[$dir]} == *" $top "* ]] || report "$f" "$n" "$dir/ may not include $top/ ($to)" "$inc"
-    done < <(grep -n '^[[:space:]]*#[[:space:]]*include' "$f" || true)
-  done < <(find "$dir" -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.hpp' -o -name '*.cc' -o -name '*.inc' \) | LC_ALL=C sort)
+      rest=$inc
+      while [[ $rest =~ $re_has ]]; do
+        h=${BASH_REMATCH[2]}
+        rest=${BASH_REMATCH[3]}
+        if [[ $h == '"'* ]]; then judge q "${h:1:${#h}-2}"; else judge a "${h:1:${#h}-2}"; fi
+      done
+    done < <(grep -n -E '^[[:space:]]*#[[:space:]]*((include|include_next|import)([^a-z_0-9]|$)|.*__has_include)' "$f" ||
+      true)
+  done < <(find -L "$dir" -type f \( -name '*.cpp' -o -name '*.cc' -o -name '*.cxx' -o -name '*.c++' -o -name '*.c' \
+    -o -name '*.h' -o -name '*.hh' -o -name '*.hpp' -o -name '*.hxx' -o -name '*.ipp' -o -name '*.inl' -o -name '*.tpp' \
+    -o -name '*.inc' \) | LC_ALL=C sort)
 done
 [ "$checked" -gt 0 ] || fail "no source found in the game's folders (${folders[*]}) of $root"
 if [ "$bad" = 0 ]; then echo "includes: $checked files in ${#folders[@]} folders keep to the rules of HACKING.md"; fi

@@ -418,6 +418,67 @@ TEST(Champions, TheTableLeavesTheColumnHeadsWhole) {
   pf::freeimage(qm::ddpopupmedium);
 }
 
+// Each row of the champions table stands on a stripe of its own: the picture's stripes take
+// turns a row at a time, each row's letters (capitals, accents and descenders) lie wholly on
+// one, and the edge between two stripes runs in the gap between two rows' letters.
+TEST(Champions, EachRowStandsOnAStripeOfItsOwn) {
+  qmh::Session s;
+  qm::loadfonts();
+  qm::loadcodetexts();
+  ASSERT_NE(qm::ddfont[7], 0) << "the font strips are missing from the data folder";
+  qm::ddpopupmedium = pf::loadimage("data/UI/popupmedium.png");
+  pf::Image table = pf::loadimage("data/UI/scores.png");
+  ASSERT_NE(table, 0);
+  pf::centrehandle(qm::ddpopupmedium);
+  pf::centrehandle(table);
+  for (int n = 1; n <= 15; ++n) {
+    qm::player[n] = n <= 7 ? u"\u00c4gypj\u00e9 Qy" + qm::u16(std::to_string(n).c_str()) : u"";
+    qm::playernextlevel[n] = 20 - n;
+    qm::gaty[n] = 2;
+    qm::playerpoints[n] = 9000 + n;
+  }
+  for (int k = 387; k <= 392; ++k) qm::tt_text[k] = u"";  // the title and column heads
+  // The rows' letters: what the rows draw over the bare pop-up.
+  qm::ddscores = 0;
+  pf::clear();
+  qm::champions();
+  const auto rows = qmh::canvas();
+  pf::clear();
+  pf::drawimage(qm::ddpopupmedium, 515, 387);
+  const auto bare = qmh::canvas();
+  pf::clear();
+  pf::drawimage(table, 512, 399);
+  const auto alone = qmh::canvas();  // the picture over black: its own shades, no texture below
+  const int w = 1024, top = 399 - pf::imageheight(table) / 2, bottom = top + pf::imageheight(table);
+  auto at = [&](const std::vector<uint8_t>& c, int x, int y) { return c.data() + (size_t(y) * w + x) * 4; };
+  std::vector<int> inktop, inkbottom;
+  for (int y = top; y < bottom; ++y) {
+    bool ink = false;
+    for (int x = 292; x < 732 && !ink; ++x) ink = !std::equal(at(rows, x, y), at(rows, x, y) + 3, at(bare, x, y));
+    bool inrow = inktop.size() > inkbottom.size();
+    if (ink && !inrow) inktop.push_back(y);
+    if (!ink && inrow) inkbottom.push_back(y - 1);
+  }
+  ASSERT_EQ(inktop.size(), 7u) << "rows of letters on the table";
+  ASSERT_EQ(inkbottom.size(), 7u);
+  // The picture's shade down a column between the names and the points; the stripes of the odd
+  // rows are lighter than those of the even ones.
+  const int probe = 545;
+  auto shade = [&](int y) { return at(alone, probe, y)[0] + at(alone, probe, y)[1] + at(alone, probe, y)[2]; };
+  double level[2] = {0, 0};
+  for (int i = 0; i < 7; ++i) level[i % 2] += shade((inktop[i] + inkbottom[i]) / 2) / (i % 2 ? 3.0 : 4.0);
+  ASSERT_GE(level[0] - level[1], 20) << "the stripes of odd and even rows look alike";
+  for (int i = 0; i < 7; ++i)
+    for (int y = inktop[i]; y <= inkbottom[i]; ++y) {
+      bool lit = std::abs(shade(y) - level[0]) < std::abs(shade(y) - level[1]);
+      EXPECT_EQ(lit, i % 2 == 0) << "row " << i + 1 << " (letters " << inktop[i] << ".." << inkbottom[i]
+                                 << ") crosses a stripe's edge at y " << y;
+    }
+  qm::ddscores = 0;
+  pf::freeimage(table);
+  pf::freeimage(qm::ddpopupmedium);
+}
+
 TEST_F(Popups, ChampionsOkClosesAndEndsTheLoseSequence) {
   qm::loserun = 40;
   qm::pop(qm::popchamp);

@@ -1,10 +1,19 @@
 #pragma once
 // Which state of a source file its reset does not put back. Each file is read by clang's own
 // parser (clang++ -Xclang -ast-dump=json), which lists the variables the file defines at namespace
-// scope, in a namespace of its own or without one, and the functions it defines; the file's reset
-// is every function it defines named reset...state(), together with every function those call, in
-// this file or another. A variable counts as put back when any of them names it. Constants
-// (const, constexpr) and declarations of another file's variables hold no state of the file.
+// scope, in its namespace (scope), in an anonymous namespace, as a file static or in the global
+// namespace (a file with declarations outside its namespace is read whole), and the static
+// variables of its functions; and the functions it defines. The file's reset is every function it
+// defines named reset...state(), together with every function those name, in this file or a
+// header. A variable counts as put back when one of them writes it whole: assigns it (=, a
+// compound assignment, = {}), calls clear(), assign(), fill() or reset() on it, memsets it over
+// its sizeof, std::fills it from its begin to its end, writes a reference bound to it or the
+// loop variable of a range-for over it (arrays of arrays too), or hands it by non-const reference
+// to a function (clearall, freeimages, a helper of the file), which is taken to put it back
+// without being looked into. Reading it, writing a field or an element of it, handing it by value
+// or const reference, or moving from it is no reset. Constants (const, constexpr) and
+// declarations of another file's variables hold no state of the file. Not seen: static members of
+// classes, statics inside templates, and writes through pointers.
 #include <string>
 #include <vector>
 

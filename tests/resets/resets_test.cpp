@@ -52,23 +52,40 @@ TEST(Resets, EveryFileOfTheGamePutsItsStateBack) {
   EXPECT_GE(withstate, 15u);
 }
 
-// A planted file whose reset forgets a global, a file-local variable and a pointer to constant
-// text is caught on each of them, and on nothing else; a file with state and no reset is caught too.
+// A planted file whose reset forgets state in each way a reset can: a variable it never names,
+// one it only reads, of which it puts back a field or an element, hands to a function that reads
+// it, calls a member of that keeps what it holds or moves from, a file-local one, a function-local
+// static; each is caught, and every variable put back in one of the ways the game's resets write
+// passes. State outside the namespace (global, file static, anonymous namespace) is caught too.
 TEST(Resets, PlantedStateThatNoResetPutsBackIsNamed) {
   const std::string flags = resetcheck::clangflags(root);
   auto planted = resetcheck::check(root, "tests/resets/fixture/planted.cpp", "qm", flags);
   ASSERT_EQ(planted.error, "");
   EXPECT_EQ(planted.resets, std::vector<std::string>{"resetplantedstate"});
   EXPECT_EQ(sorted(planted.missing),
-            (std::vector<std::string>{"countforgotten", "localforgotten", "pointerforgotten"}));
+            (std::vector<std::string>{"countforgotten", "elementforgotten", "fieldforgotten", "localforgotten",
+                                      "movedforgotten", "passedforgotten", "pointerforgotten", "readforgotten",
+                                      "reservedforgotten", "staticforgotten"}));
   EXPECT_EQ(sorted(planted.state),
-            (std::vector<std::string>{"countforgotten", "keptcount", "keptlist", "keptlocal", "keptname",
-                                      "localforgotten", "pointerforgotten", "tablesdone"}));
+            (std::vector<std::string>{
+                "countforgotten",   "elementforgotten", "fieldforgotten",    "keptalias",       "keptbytes",
+                "keptcount",        "keptfill",         "keptgrid",          "keptlambda",      "keptlist",
+                "keptlocal",        "keptmask",         "keptname",          "keptpod",         "keptspot",
+                "keptstring",       "keptvector",       "localforgotten",    "movedforgotten",  "passedforgotten",
+                "pointerforgotten", "readforgotten",    "reservedforgotten", "staticforgotten", "tablesdone"}));
   const auto lines = resetcheck::problems(planted, true);
-  ASSERT_EQ(lines.size(), 3u);
+  ASSERT_EQ(lines.size(), 10u);
   EXPECT_NE(std::find(lines.begin(), lines.end(),
                       "tests/resets/fixture/planted.cpp: countforgotten is not put back by resetplantedstate()"),
             lines.end());
+
+  auto outside = resetcheck::check(root, "tests/resets/fixture/outside.cpp", "qm", flags);
+  ASSERT_EQ(outside.error, "");
+  EXPECT_EQ(sorted(outside.missing),
+            (std::vector<std::string>{"anonforgotten", "fileforgotten", "globalforgotten", "insideforgotten"}));
+  EXPECT_EQ(sorted(outside.state),
+            (std::vector<std::string>{"anonforgotten", "anonkept", "fileforgotten", "filekept", "globalforgotten",
+                                      "globalkept", "insideforgotten", "insidekept"}));
 
   auto bare = resetcheck::check(root, "tests/resets/fixture/noreset.cpp", "qm", flags);
   ASSERT_EQ(bare.error, "");

@@ -4,6 +4,7 @@
 
 #include "frame/QuillmereMahJongg.h"
 #include "frame/easysound.h"
+#include "frame/eigener_commoncode.h"
 #include "mahjongg/game.h"
 #include "mahjongg/mahjongg.h"
 #include "text/effects.h"
@@ -165,24 +166,39 @@ TEST(EffectPool, AlphaCarriesOverBetweenEffects) {
   }
 }
 
+// The ring bursts: a glow, then each piece flung out along its own angle, each axis at its own
+// speed; from the same draws of the random numbers, the same pieces.
 TEST(EffectPool, BurstsAimTheirParticles) {
   poolscene scene;
-  removalburst(300, 200);
-  ASSERT_EQ(efa[1], 307);
-  for (int k = 1; k <= 30; k++) {
-    int i = k + 1;
-    ASSERT_EQ(efa[i], 1007);
-    EXPECT_EQ(efx[i], 300.0f);
-    double speed = std::hypot(eflx[i], efly[i]);
-    double angle = std::atan2(efly[i], eflx[i]) * 180 / M_PI;
-    if (angle < 0) angle += 360;
-    EXPECT_GE(speed, 4 * 0.999);
-    EXPECT_LE(speed, 8 * 1.42);
-    // Each axis draws its own speed, so the angle only holds when both draws agree; the
-    // quadrant always holds.
-    EXPECT_EQ(eflx[i] > 1e-4f, std::cos(12 * k * M_PI / 180) > 1e-4) << k;
-    EXPECT_EQ(efly[i] > 1e-4f, std::sin(12 * k * M_PI / 180) > 1e-4) << k;
-    (void)angle;
+  const struct {
+    const char* name;
+    void (*burst)(float, float);
+    int glow, piece, pieces, step, lo, hi;
+  } bursts[] = {{"removal", removalburst, 307, 1007, 30, 12, 4, 8},
+                {"power-up tile", putileburst, 306, 1006, 30, 12, 4, 8},
+                {"moss", mossburst, 304, 1004, 20, 36, 1, 7}};
+  for (const auto& b : bursts) {
+    killeffs();
+    pf::seedrand(77);
+    b.burst(300, 200);
+    ASSERT_EQ(efa[1], b.glow) << b.name;
+    ASSERT_EQ(efa[b.pieces + 2], 0) << b.name;
+    pf::seedrand(77);
+    for (int k = 1; k <= b.pieces; k++) {
+      int i = k + 1;
+      ASSERT_EQ(efa[i], b.piece) << b.name;
+      EXPECT_EQ(efx[i], 300.0f);
+      EXPECT_EQ(efy[i], 200.0f);
+      int sx = Rand(b.lo, b.hi), sy = Rand(b.lo, b.hi);
+      double a = b.step * k * M_PI / 180;
+      EXPECT_NEAR(eflx[i], sx * std::cos(a), 1e-4) << b.name << " piece " << k;
+      EXPECT_NEAR(efly[i], sy * std::sin(a), 1e-4) << b.name << " piece " << k;
+    }
+    // The burst drew two numbers a piece and no more.
+    int next = Rand(0, 1000000);
+    pf::seedrand(77);
+    for (int k = 1; k <= 2 * b.pieces; k++) Rand(0, 1);
+    EXPECT_EQ(Rand(0, 1000000), next) << b.name;
   }
   killeffs();
   fps = 50;

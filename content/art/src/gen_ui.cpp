@@ -64,12 +64,14 @@ static void popups() {
   }
   {
     // the champions' column heads stand just above the picture, their feet in its first rows:
-    // the well starts below them
+    // the well starts below them. The seven rows stand 35 pixels apart, the first one's letters
+    // 17 to 44 pixels down the picture: a stripe a row, every other one lit, each edge halfway
+    // between two rows' letters.
     Canvas c(440, 270);
     well(c.cr, 2, 8, 436, 260, 12);
-    for (int k = 0; k < 8; k++) {
-      cairo_rectangle(c.cr, 10, 16 + 30 * k, 420, 26);
-      colour(c.cr, pal::ivory, (k % 2) ? 0.0 : 0.05);
+    for (int k = 0; k < 7; k += 2) {
+      cairo_rectangle(c.cr, 10, 13 + 35 * k, 420, 35);
+      colour(c.cr, pal::ivory, 0.05);
       cairo_fill(c.cr);
     }
     save(c, "data/UI/scores.png");
