@@ -171,10 +171,7 @@ void writeprofile(int i) {
     return;
   }
   pf::File f = pf::openwrite(file);
-  if (f == 0) {
-    pf::print("saveplayer: cannot write " + file);
-    return;
-  }
+  if (f == 0) return;  // the platform says why, once a file
   pf::writebytes(f, profilebytes(i));
   pf::closefile(f);  // a failure is reported by the platform, with its reason
 }
