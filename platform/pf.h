@@ -130,7 +130,7 @@ enum { openok = 0, opennofile, openfailed, openlarge };
 int openstatus();                                                     // the last openread or opendata: opened, no such
                                                                       // file, a file that exists but cannot be read,
                                                                       // or one larger than its bound
-std::string openerror();                                              // why the last openread failed, for the console
+std::string openerror();                                              // why the last openread or opendata failed
 int64_t filesize(File f);                                             // on disk; may be more than was read
 int removetemps(const std::string& folder, const std::string& name);  // "<name>.tmp-XXXXXX"
                                                                       // left by interrupted writes; how many
