@@ -370,10 +370,7 @@ void savesettings(int how) {
     return;
   }
   pf::File f = pf::openwrite(userpath + "settings.txt");
-  if (f == 0) {
-    pf::print("settings.txt could not be written in " + userpath);
-    return;
-  }
+  if (f == 0) return;  // the platform says why, once a file
   for (const Setting& s : settings) pf::writeline(f, std::to_string(*s.value));
   pf::closefile(f);  // a failure is reported by the platform, with its reason
 }

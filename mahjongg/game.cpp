@@ -348,10 +348,7 @@ void instgame() {
   zugpointer = 0;
   swapmatch3run = 0;
   preparelevelmahjongg();
-  if (mjlayoutok == 0) {
-    int nr = (level >= 1 && level <= 200) ? levelzeiger[level] : 0;
-    pf::print("instgame: level " + std::to_string(level) + " is not played, its layout data/levelz/level" +
-              std::to_string(nr) + ".lvl was refused");
+  if (mjlayoutok == 0) {  // the layout's refusal has said so
     instadventuremap();
     return;
   }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <set>
 #include <string>
 
 #include "frame/QuillmereMahJongg.h"
@@ -76,6 +77,11 @@ constexpr int records = boardslots;
 // A saved board brings back the slots a dealt layout can fill (168 at most) and a margin.
 constexpr int resumedslots = 180;
 constexpr int layoutbytes = 4 + records * 16;
+// A layout holds exactly layoutbytes; a file far larger is no layout at all, and is not read.
+constexpr int64_t layoutfilebytes = 16 * 1024;
+// The refusals said so far, each a layout and why: the map's previews and every start of the
+// level read the same file, and once a run is enough.
+std::set<std::string> refusedsaid;
 
 // A slot of the board that holds a tile.
 bool present(int i) { return i >= 1 && i <= stoneanz && i <= boardslots && mjx[i] > -1; }
@@ -120,16 +126,17 @@ int readlayout(int nr, int* sx, int* sy, int* se, int* sa) {
   }
   std::string path = layoutpath(nr);
   std::string bytes;
-  pf::File f = pf::openread(path);
+  pf::File f = pf::opendata(path, layoutfilebytes);
   if (f) {
-    bytes = pf::readbytes(f, layoutbytes + 1);
+    bytes = pf::readbytes(f, int(layoutfilebytes));
     pf::closefile(f);
   }
   std::string why;
   int n = f ? mjcheckboardfile(bytes, why) : 0;
-  if (!f) why = "missing";
+  if (!f) why = pf::openstatus() == pf::opennofile ? "missing" : pf::openerror();
   if (n == 0) {
-    pf::print("layout " + path + " refused: " + why);
+    const std::string line = "layout " + path + " refused: " + why + "; its level is not played";
+    if (refusedsaid.insert(line).second) pf::print(line);
     return 0;
   }
   for (int r = 1; r <= records; ++r) {
@@ -1028,5 +1035,6 @@ void resetboardstate() {
   shuffling = 0;
   prefershuffle = 0;
   redealchosen = false;
+  refusedsaid.clear();
 }
 }  // namespace qm

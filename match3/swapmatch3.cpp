@@ -189,8 +189,15 @@ int borderof(int c) {
 // item pool (one item per cell, a floor blocker under each column's bottom cell and a slot to
 // spare for the refill made before a removed item's slot is freed), is refused.
 bool readboard(int l, int* values) {
-  pf::File f = pf::openread("data/levelzmatch3/board" + std::to_string(l) + ".lvl");
-  if (f == 0) return false;
+  // A board is 1200 bytes; a file far larger is no board at all, and is not read.
+  constexpr int64_t boardfilebytes = 16 * 1024;
+  pf::File f = pf::opendata("data/levelzmatch3/board" + std::to_string(l) + ".lvl", boardfilebytes);
+  if (f == 0) {
+    // A missing board is passed over silently: the one read before is built again.
+    if (pf::openstatus() != pf::opennofile)
+      pf::print("loadmatch3: board " + std::to_string(l) + " cannot be read (" + pf::openerror() + "), ignored");
+    return false;
+  }
   pf::print("loadmatch3 " + std::to_string(l));
   // The grid holds each value plus one; the largest value a file can hold stays the largest
   // rather than overflowing into the smallest (neither is a cell).

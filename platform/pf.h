@@ -123,10 +123,14 @@ bool pathmissing(const std::string& path);                                  // n
 bool notfolder(const std::string& path);                                    // no folder is there, nor a link to one
 File openread(const std::string& path, int64_t limit = int64_t(64) << 20);  // 0 if it cannot be
                                                                             // opened; reads no more than limit bytes
-enum { openok = 0, opennofile, openfailed };
-int openstatus();                                                     // the last openread: opened, no such file, or a
-                                                                      // file that exists but cannot be read
-std::string openerror();                                              // why the last openread failed, for the console
+// A data file of the game, which is refused unread when it holds more than bound bytes, the
+// most any file of its kind can hold: 0 then, and openstatus() is openlarge.
+File opendata(const std::string& path, int64_t bound);
+enum { openok = 0, opennofile, openfailed, openlarge };
+int openstatus();                                                     // the last openread or opendata: opened, no such
+                                                                      // file, a file that exists but cannot be read,
+                                                                      // or one larger than its bound
+std::string openerror();                                              // why the last openread or opendata failed
 int64_t filesize(File f);                                             // on disk; may be more than was read
 int removetemps(const std::string& folder, const std::string& name);  // "<name>.tmp-XXXXXX"
                                                                       // left by interrupted writes; how many

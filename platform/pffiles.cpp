@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "platform/pf.h"
@@ -33,6 +34,9 @@ bool writefail = false;
 int openresult = openok;
 std::string openreason;
 std::map<std::string, std::vector<std::string>> listings;  // data/ is read-only: listings cached
+// The files whose last write failed and was said: a folder that cannot be written in fails
+// every save of a run, and once is enough to tell the player.
+std::set<std::string> failuresaid;
 // Far more than the largest picture or title of the data folder; a larger file is no file of ours.
 constexpr int64_t datafilebytes = int64_t(64) << 20;
 
@@ -40,6 +44,10 @@ FileRec* file(File f, bool writing) {
   if (f < 1 || size_t(f) > files.size()) return nullptr;
   FileRec& r = files[f - 1];
   return r.used && r.writing == writing ? &r : nullptr;
+}
+
+void writefailed(const std::string& target, const std::string& line) {
+  if (failuresaid.insert(target).second) print(line);
 }
 
 File newfile() {
@@ -151,36 +159,78 @@ bool makedirs(const std::string& path) {
 }
 
 namespace detail {
+std::string sizetext(int64_t bytes) {
+  if (bytes > 0 && bytes % (int64_t(1) << 20) == 0) return std::to_string(bytes >> 20) + " MB";
+  if (bytes > 0 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KB";
+  return std::to_string(bytes) + " bytes";
+}
+
+int readbounded(const std::string& resolved, int64_t limit, bool refuse, std::string& out, int64_t& size, int& err) {
+  out.clear();
+  size = 0;
+  err = 0;
+  if (limit < 0) limit = 0;
+  // Non-blocking, so that a pipe in the place of a file cannot hang the start (nor the worker
+  // reading ahead).
+  int fd = open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    err = errno;
+    return err == ENOENT || err == ENOTDIR ? opennofile : openfailed;
+  }
+  struct stat st {};
+  int status = openok;
+  if (fstat(fd, &st) != 0) {
+    err = errno;
+    status = openfailed;
+  } else if (!S_ISREG(st.st_mode)) {
+    err = S_ISDIR(st.st_mode) ? EISDIR : 0;
+    status = openfailed;
+  } else {
+    size = std::max<int64_t>(st.st_size, 0);
+    if (refuse && size > limit) status = openlarge;
+  }
+  if (status != openok) {
+    ::close(fd);
+    return status;
+  }
+  out.reserve(size_t(std::min(size, limit)));
+  char buf[65536];
+  // A file that grows while it is read is refused all the same; otherwise what lies past the
+  // limit is left unread.
+  const int64_t upto = refuse ? limit + 1 : limit;
+  while (int64_t(out.size()) < upto) {
+    size_t want = size_t(std::min<int64_t>(int64_t(sizeof buf), upto - int64_t(out.size())));
+    ssize_t n = ::read(fd, buf, want);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      err = errno;
+      status = openfailed;
+      break;
+    }
+    if (n == 0) break;
+    out.append(buf, size_t(n));
+  }
+  ::close(fd);
+  if (status == openok && refuse && int64_t(out.size()) > limit) status = openlarge;
+  if (status != openok) out.clear();
+  size = std::max(size, int64_t(out.size()));
+  return status;
+}
+
+std::string readwhy(int status, int err, int64_t limit) {
+  if (status == openlarge) return "it holds more than " + sizetext(limit);
+  if (status == openfailed && err == EISDIR) return "it is a folder, not a plain file";
+  if (status == openfailed && err == 0) return "it is not a plain file";
+  return status == openok ? "" : std::strerror(err);
+}
+
 std::string readwhole(const std::string& path, bool& ok) { return readresolved(resolvepath(path), ok); }
 
 std::string readresolved(const std::string& resolved, bool& ok) {
-  ok = false;
   std::string r;
-  // As the save files are read: non-blocking, so that a pipe in the place of a picture or a
-  // sound cannot hang the start (nor the worker reading ahead), only plain files, and no more
-  // than any data file of the game could hold.
-  int fd = open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return r;
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > datafilebytes) {
-    ::close(fd);
-    return r;
-  }
-  r.reserve(size_t(std::max<int64_t>(st.st_size, 0)));
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 || int64_t(r.size()) + n > datafilebytes) {
-      ::close(fd);
-      r.clear();
-      return r;
-    }
-    if (n == 0) break;
-    r.append(buf, size_t(n));
-  }
-  ::close(fd);
-  ok = true;
+  int64_t size = 0;
+  int err = 0;
+  ok = readbounded(resolved, datafilebytes, true, r, size, err) == openok;
   return r;
 }
 
@@ -188,8 +238,7 @@ std::string whyunread(const std::string& path) {
   struct stat st {};
   if (stat(resolvepath(path).c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) return "is not a plain file: it is not read";
-    if (st.st_size > datafilebytes)
-      return "holds more than " + std::to_string(datafilebytes >> 20) + " MB: it is not read";
+    if (st.st_size > datafilebytes) return "holds more than " + sizetext(datafilebytes) + ": it is not read";
   }
   return "is missing or cannot be read";
 }
@@ -213,51 +262,26 @@ bool notfolder(const std::string& path) {
   return errno == ENOENT || errno == ENOTDIR || errno == ELOOP;
 }
 
-File openread(const std::string& path, int64_t limit) {
-  std::string p = resolvepath(path);
-  auto fail = [&](int status, const std::string& why) {
-    openresult = status;
-    openreason = why;
-    return File(0);
-  };
-  // Non-blocking, so that a pipe put in the place of a file cannot hang the start.
-  int fd = open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) {
-    int err = errno;
-    return fail(err == ENOENT || err == ENOTDIR ? opennofile : openfailed, std::strerror(err));
-  }
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    bool folder = S_ISDIR(st.st_mode);
-    ::close(fd);
-    return fail(openfailed, folder ? "it is a folder" : "it is not a plain file");
-  }
-  // A file far larger than its format (a damaged or sparse one) is read only as far as the
-  // reader can use it.
-  if (limit < 0) limit = 0;
+namespace {
+File openbounded(const std::string& path, int64_t limit, bool refuse) {
   std::string data;
-  data.reserve(size_t(std::min<int64_t>(std::max<int64_t>(st.st_size, 0), limit)));
-  char buf[65536];
-  while (int64_t(data.size()) < limit) {
-    size_t want = size_t(std::min<int64_t>(int64_t(sizeof buf), limit - int64_t(data.size())));
-    ssize_t n = ::read(fd, buf, want);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      ::close(fd);
-      return fail(openfailed, std::strerror(err));
-    }
-    if (n == 0) break;
-    data.append(buf, size_t(n));
-  }
-  ::close(fd);
-  openresult = openok;
-  openreason.clear();
+  int64_t size = 0;
+  int err = 0;
+  openresult = detail::readbounded(resolvepath(path), limit, refuse, data, size, err);
+  openreason = detail::readwhy(openresult, err, limit);
+  if (openresult != openok) return 0;
   File f = newfile();
   files[f - 1].data = std::move(data);
-  files[f - 1].size = std::max<int64_t>(st.st_size, int64_t(files[f - 1].data.size()));
+  files[f - 1].size = size;
   return f;
 }
+}  // namespace
+
+// A file far larger than its format (a damaged or sparse save file) is read only as far as the
+// reader can use it.
+File openread(const std::string& path, int64_t limit) { return openbounded(path, limit, false); }
+
+File opendata(const std::string& path, int64_t bound) { return openbounded(path, bound, true); }
 
 int openstatus() { return openresult; }
 
@@ -298,11 +322,14 @@ int removetemps(const std::string& folder, const std::string& name) {
 
 File openwrite(const std::string& path) {
   std::string p = resolvepath(path);
-  if (p.empty() || p.back() == '/') return 0;
+  if (p.empty() || p.back() == '/') {
+    writefailed(p, "Cannot write " + path + ": no file name");
+    return 0;
+  }
   size_t slash = p.find_last_of('/');
   std::string dir = slash == std::string::npos ? "." : p.substr(0, slash == 0 ? 1 : slash);
   if (!direxists(dir)) {
-    print("Cannot write " + path + ": no folder");
+    writefailed(p, "Cannot write " + path + ": no folder");
     return 0;
   }
   File f = newfile();
@@ -404,13 +431,13 @@ bool closefile(File f) {
   const bool hadold = exists(target);
   std::string why;
   auto failed = [&] {
-    print("Cannot write " + target + ": " + why + (hadold ? "; the old file is kept" : ""));
+    writefailed(target, "Cannot write " + target + ": " + why + (hadold ? "; the old file is kept" : ""));
     return false;
   };
   std::string tmpl = target + ".tmp-XXXXXX";
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
-  int fd = mkstemp(name.data());
+  int fd = mkostemp(name.data(), O_CLOEXEC);  // as every file the game opens: no exec inherits it
   if (fd < 0) {
     why = std::strerror(errno);
     return failed();
@@ -450,6 +477,7 @@ bool closefile(File f) {
     unlink(name.data());
     return failed();
   }
+  failuresaid.erase(target);  // a later failure is news again
   detail::savedversion(target, data);
   // The folder entry itself, so the rename survives a power cut.
   size_t slash = target.find_last_of('/');
@@ -464,6 +492,9 @@ bool closefile(File f) {
 }
 
 namespace test {
-void failwrites(bool on) { writefail = on; }
+void failwrites(bool on) {
+  writefail = on;
+  failuresaid.clear();
+}
 }  // namespace test
 }  // namespace pf

@@ -85,6 +85,7 @@ Rec* slotfind(std::vector<Rec>& slots, int32_t h) {
 }
 template <class Rec>
 int32_t slotstore(std::vector<Rec>& slots, Rec&& rec) {
+  if (slots.empty()) slots.emplace_back();  // slot 0, which stays empty
   size_t idx = 1;
   while (idx < slots.size() && (slots[idx].used || slots[idx].gen >= lastgen)) ++idx;
   if (idx >= 0xFFFF) return 0;
@@ -182,6 +183,13 @@ void reportwritesteps();
 void savedversion(const std::string& target, const std::string& bytes);  // QM_SAVE_LOG
 
 // files (pffiles.cpp)
+// The one reader of every file, data or save: a plain file read whole without blocking, safe off
+// the main thread (it touches no state). It reads no more than limit bytes; with refuse, a file
+// that holds more is not read at all (openlarge). An openstatus value; size is the size on disk,
+// err the errno of a failure (EISDIR for a folder, 0 for any other file that is not plain).
+int readbounded(const std::string& resolved, int64_t limit, bool refuse, std::string& out, int64_t& size, int& err);
+std::string readwhy(int status, int err, int64_t limit);   // readbounded's failure, for a console line
+std::string sizetext(int64_t bytes);                       // "64 MB", "16 KB", "3908 bytes"
 std::string readwhole(const std::string& path, bool& ok);  // resolved, whole file
 // A path resolvepath already gave, read whole; safe off the main thread (it never touches the
 // folder listings resolvepath keeps).

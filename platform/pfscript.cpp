@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 
 #include "platform/pf.h"
@@ -20,6 +21,7 @@ int64_t steps = 0;
 int lastx = 0, lasty = 0;  // window position of the last scripted move
 std::string versionlog;    // folder that keeps every version a save wrote, "" none
 int versions = 0;
+std::function<void()> stephook;
 
 bool parseint(std::istringstream& in, int& v) { return bool(in >> v); }
 }  // namespace
@@ -162,10 +164,12 @@ void killatwrite(int64_t step) {
   steps = 0;
 }
 int64_t writestepsdone() { return steps; }
+void setwritestephook(std::function<void()> hook) { stephook = std::move(hook); }
 }  // namespace test
 
 namespace detail {
 void writestep() {
+  if (stephook) stephook();
   if (killstep < 0) return;
   ++steps;
   if (killstep > 0 && steps == killstep) {

@@ -77,7 +77,8 @@ enum { sendfocuslost = 1, sendfocusgained, sendclose, sendquit, sendexposed };
 void sendwindow(int what);
 void nopowerfake();                             // libopen looks for the real library again
 void releaseinstance(const std::string& path);  // drops this process's lock on that save folder
-void failwrites(bool on);                       // closefile fails as a full disk would
+void failwrites(bool on);                       // closefile fails as a full disk would; either way
+                                                // the failed writes said so far are forgotten
 // How presents reach the screen. Auto: a graphics card's renderer where the system offers one,
 // else the window surface, scaled by the platform. Setting it closes the display; the next
 // opendisplay() opens it the chosen way (a renderer may be SDL's software one).
@@ -119,4 +120,5 @@ void playinputscript(std::vector<ScriptEvent> events);  // installs the poll hoo
 // synced, closed, renamed, folder synced. -1 switches the kill off, 0 only counts.
 void killatwrite(int64_t step);
 int64_t writestepsdone();
+void setwritestephook(std::function<void()> hook);  // runs at every step; none with an empty one
 }  // namespace pf::test

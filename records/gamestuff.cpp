@@ -46,6 +46,10 @@ namespace {
 constexpr int textcount = 394;
 constexpr int textlabel = 17;  // every line of the text table starts with a label of this length
 constexpr int timeslabel = 3;
+// Far more than the shipped tables hold (9 KB of texts, 480 bytes of times): a larger file is no
+// table of ours, and is not read.
+constexpr int64_t codetextsbytes = 64 * 1024;
+constexpr int64_t timesbytes = 4 * 1024;
 constexpr int besttimelevels = 200;
 constexpr int besttimerecord = 16;  // a 32-bit time and a 12-byte name
 constexpr int besttimenamelen = 12;
@@ -64,6 +68,11 @@ void emptybesttimes() {
     besttime[k] = -1;
     besttimename[k] = u"";
   }
+}
+// What a data table that could not be opened says: missing, or why it is not read.
+void saytable(const std::string& who, const std::string& file) {
+  if (pf::openstatus() == pf::opennofile) pf::print(who + ": " + file + " is missing");
+  else pf::print(who + ": " + file + " cannot be read (" + pf::openerror() + ")");
 }
 }  // namespace
 
@@ -90,8 +99,9 @@ void putint(std::string& b, int32_t v) {
 }
 
 void loadcodetexts() {
-  pf::File f = pf::openread("data/texts/codetexts.txt");
-  if (f == 0) pf::print("loadcodetexts: data/texts/codetexts.txt is missing");
+  const std::string file = "data/texts/codetexts.txt";
+  pf::File f = pf::opendata(file, codetextsbytes);
+  if (f == 0) saytable("loadcodetexts", file);
   int lines = 0;
   for (int n = 1; n <= textcount; ++n) {
     if (f && !pf::endoffile(f)) ++lines;
@@ -107,8 +117,9 @@ void loadcodetexts() {
 }
 
 void loadtimes() {
-  pf::File f = pf::openread("data/levelz/times.txt");
-  if (f == 0) pf::print("loadtimes: data/levelz/times.txt is missing");
+  const std::string file = "data/levelz/times.txt";
+  pf::File f = pf::opendata(file, timesbytes);
+  if (f == 0) saytable("loadtimes", file);
   std::vector<std::string> unplayable, damaged;
   for (int n = 1; n <= 60; ++n) {
     std::string line = f ? pf::readline(f) : std::string();
@@ -255,10 +266,7 @@ void savebesttimes() {
     return;
   }
   pf::File f = pf::openwrite(file);
-  if (f == 0) {
-    pf::print("savebesttimes: cannot write " + file);
-    return;
-  }
+  if (f == 0) return;  // the platform says why, once a file
   pf::writebytes(f, b);
   pf::closefile(f);  // a failure is reported by the platform, with its reason
 }

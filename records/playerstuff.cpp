@@ -171,10 +171,7 @@ void writeprofile(int i) {
     return;
   }
   pf::File f = pf::openwrite(file);
-  if (f == 0) {
-    pf::print("saveplayer: cannot write " + file);
-    return;
-  }
+  if (f == 0) return;  // the platform says why, once a file
   pf::writebytes(f, profilebytes(i));
   pf::closefile(f);  // a failure is reported by the platform, with its reason
 }
@@ -242,13 +239,19 @@ bool readprofile(int i) {
   pf::closefile(f);
   std::vector<std::string> fixes;
   takeprofile(i, b, fixes);
-  int64_t want = fixedbytes;
-  if (b.size() >= size_t(fixedbytes)) want += std::max<int32_t>(0, getint(b, fixedbytes - 4));
-  // Whichever profile it is, current or not, a damaged file is said once.
+  // Whichever profile it is, current or not, a damaged file is said once. A name length out of
+  // its range tells nothing of the size the file should have: that length is what is said. (A
+  // negative one with nothing after it is an empty name, as the length 0 is.)
+  const int32_t len = b.size() >= size_t(fixedbytes) ? getint(b, fixedbytes - 4) : 0;
+  const std::string kept = "what it holds is kept, the file is left as it is until the slot is saved";
   std::string damage;
-  if (size != want)
-    damage = " holds " + std::to_string(size) + " bytes instead of " + std::to_string(want) +
-             ": what it holds is kept, the file is left as it is until the slot is saved";
+  if (len > longestname || (len < 0 && size > fixedbytes))
+    damage = " is damaged: its name length " + std::to_string(len) + " is outside 0.." + std::to_string(longestname) +
+             (len < 0 ? ", the name is empty; "
+                      : ", the name is the " + std::to_string(b.size() - fixedbytes) + " bytes after it; ") +
+             kept;
+  else if (len >= 0 && size != fixedbytes + len)
+    damage = " holds " + std::to_string(size) + " bytes instead of " + std::to_string(fixedbytes + len) + ": " + kept;
   if (!fixes.empty()) damage += (damage.empty() ? " is damaged: " : "; ") + listtext(fixes);
   if (damage.empty()) return false;
   const bool unnamed = current && player[i].empty();

@@ -458,7 +458,7 @@ std::string gamecopy(const std::vector<std::string>& own) {
 // Each save or data file that is damaged or refused, and a save folder that cannot be, is one
 // console line that says what is wrong and what the game does instead; nothing more is said.
 TEST_F(SaveFolder, EachDamagedOrRefusedFileIsOneConsoleLine) {
-  const std::string game = gamecopy({"branding"});
+  const std::string game = gamecopy({"branding", "texts", "levelz"});
   const std::string splash = game + "/data/branding/splashconfig.txt";
   const std::string folder = savefolder().substr(0, savefolder().size() - 1);
   const std::string shipped = qmh::readfile(splash);
@@ -473,11 +473,34 @@ TEST_F(SaveFolder, EachDamagedOrRefusedFileIsOneConsoleLine) {
   for (const auto& e : fs::directory_iterator(savefolder()))
     fixture[e.path().filename().string()] = qmh::readfile(e.path().string());
   const std::string nosave = ": the game runs without saving\n";
+  // A data file in the place of the shipped one: no plain file, or one of 3 GB on paper.
+  std::map<std::string, std::string> shippeddata;
+  enum { asfifo, asfolder, aszero, ashuge };
+  auto putdata = [&](const std::string& file, int what) {
+    const std::string at = game + "/data/" + file;
+    if (!shippeddata.count(file)) shippeddata[file] = qmh::readfile(at);
+    fs::remove(at);  // a link into the build: never written through
+    if (what == asfifo) ASSERT_EQ(mkfifo(at.c_str(), 0644), 0);
+    if (what == asfolder) fs::create_directory(at);
+    if (what == aszero) fs::create_symlink("/dev/zero", at);
+    if (what == ashuge) {
+      ASSERT_TRUE(qmh::writefile(at, ""));
+      ASSERT_EQ(truncate(at.c_str(), int64_t(3) << 30), 0);  // sparse
+    }
+  };
+  const std::string texts = "loadcodetexts: data/texts/codetexts.txt cannot be read (";
+  const std::string times = "loadtimes: data/levelz/times.txt cannot be read (";
+  const std::string layout = "layout data/levelz/level1.lvl refused: ";
+  const std::string notplayed = "; its level is not played\n";
+  const int loaded = 1000;  // frames to the end of the loading screen, which reads the layouts
+  std::string namelength = fixture.at("players5.ppp");
+  namelength.replace(3220, 4, std::string("\x10\x20\xad\x3d", 4));  // 1034756112
   struct Case {
     const char* what;
     std::function<void()> make;
     std::string said;  // after the power library's line
     uid_t as = qmh::nobody;
+    int frames = 60;
   } cases[] = {
       {"the save folder a link to nothing",
        [&] {
@@ -518,12 +541,37 @@ TEST_F(SaveFolder, EachDamagedOrRefusedFileIsOneConsoleLine) {
          ASSERT_EQ(mkfifo(splash.c_str(), 0644), 0);
        },
        "splashconfig.txt cannot be read (it is not a plain file): no splash pages\n"},
+      {"a pipe in the place of codetexts.txt", [&] { putdata("texts/codetexts.txt", asfifo); },
+       texts + "it is not a plain file)\n"},
+      {"a folder in the place of codetexts.txt", [&] { putdata("texts/codetexts.txt", asfolder); },
+       texts + "it is a folder, not a plain file)\n"},
+      {"codetexts.txt a link to /dev/zero", [&] { putdata("texts/codetexts.txt", aszero); },
+       texts + "it is not a plain file)\n"},
+      {"a codetexts.txt of 3 GB", [&] { putdata("texts/codetexts.txt", ashuge); },
+       texts + "it holds more than 64 KB)\n"},
+      {"a pipe in the place of times.txt", [&] { putdata("levelz/times.txt", asfifo); },
+       times + "it is not a plain file)\n", qmh::nobody, loaded},
+      {"a times.txt of 3 GB", [&] { putdata("levelz/times.txt", ashuge); }, times + "it holds more than 4 KB)\n",
+       qmh::nobody, loaded},
+      {"a pipe in the place of a layout", [&] { putdata("levelz/level1.lvl", asfifo); },
+       layout + "it is not a plain file" + notplayed, qmh::nobody, loaded},
+      {"a folder in the place of a layout", [&] { putdata("levelz/level1.lvl", asfolder); },
+       layout + "it is a folder, not a plain file" + notplayed, qmh::nobody, loaded},
+      {"a layout that is a link to /dev/zero", [&] { putdata("levelz/level1.lvl", aszero); },
+       layout + "it is not a plain file" + notplayed, qmh::nobody, loaded},
+      {"a layout of 3 GB", [&] { putdata("levelz/level1.lvl", ashuge); },
+       layout + "it holds more than 16 KB" + notplayed, qmh::nobody, loaded},
+      {"the current player's name length damaged",
+       [&] { ASSERT_TRUE(qmh::writefile(savefolder() + "players5.ppp", namelength)); },
+       "loadplayers: " + savefolder() +
+           "players5.ppp is damaged: its name length 1034756112 is outside 0..1000, the name is the 3 bytes after it; "
+           "what it holds is kept, the file is left as it is until the slot is saved\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     c.make();
     qmh::handover(qmh::dir());
-    Result r = run({"QM_FRAME_LIMIT=60"}, 0, {}, c.as, game + "/quillmere");
+    Result r = run({"QM_FRAME_LIMIT=" + std::to_string(c.frames)}, 0, {}, c.as, game + "/quillmere");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "Dll konnte nicht geladen werden\n" + c.said);
     // Back to the save folder of the fixture and the shipped configuration.
@@ -533,8 +581,55 @@ TEST_F(SaveFolder, EachDamagedOrRefusedFileIsOneConsoleLine) {
     fs::create_directories(folder);
     for (const auto& [name, bytes] : fixture) ASSERT_TRUE(qmh::writefile(savefolder() + name, bytes));
     putsplash(shipped);
+    for (const auto& [file, bytes] : shippeddata) {
+      fs::remove_all(game + "/data/" + file);
+      ASSERT_TRUE(qmh::writefile(game + "/data/" + file, bytes));
+    }
     qmh::handover(qmh::dir());
   }
+}
+
+// A refused layout is one line, though the map's previews read it and the player then starts
+// its level, which is not played.
+TEST_F(SaveFolder, ARefusedLayoutIsSaidOnceThoughItsLevelIsStarted) {
+  const std::string game = gamecopy({"levelz"});
+  const std::string layout = game + "/data/levelz/level1.lvl";
+  fs::remove(layout);
+  ASSERT_EQ(mkfifo(layout.c_str(), 0644), 0);
+  fs::remove_all(qmh::dir() + "/data/dovevevozad");  // a first run, whose new player starts level 1
+  // The first steps of the recorded playthrough: a new player, the story's pages, the first level.
+  ASSERT_TRUE(qmh::writefile(qmh::dir() + "/start.txt",
+                             "1 keydown 32\n2 keyup 32\n19 keydown 32\n20 keyup 32\n333 click 186 250\n"
+                             "353 text Quill\n354 keydown 13\n355 keyup 13\n383 click 186 250\n403 click 874 733\n"
+                             "411 click 874 733\n419 click 874 733\n427 click 874 733\n493 click 512 630\n"));
+  Result r =
+      run({"QM_FRAME_LIMIT=700", "QM_INPUT=" + qmh::dir() + "/start.txt"}, 0, {}, qmh::nobody, game + "/quillmere");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "Dll konnte nicht geladen werden\n"
+            "layout data/levelz/level1.lvl refused: it is not a plain file; its level is not played\n"
+            "inststory: 1\n");
+}
+
+// A save folder the player cannot write in fails every save of a run alike: each file says so
+// once, and keeps its bytes.
+TEST_F(SaveFolder, AReadOnlySaveFolderSaysOnceAFileThatItCannotBeWritten) {
+  // Each time the window goes to the background the settings are saved.
+  ASSERT_TRUE(qmh::writefile(qmh::dir() + "/away.txt",
+                             "400 focuslost\n450 focusgained\n460 click 400 300\n600 focuslost\n"
+                             "650 focusgained\n660 click 400 300\n800 focuslost\n"));
+  auto before = contents();
+  qmh::handover(qmh::dir());
+  chmod(savefolder().c_str(), 0555);
+  Result r = run({"QM_FRAME_LIMIT=1000", "QM_INPUT=" + qmh::dir() + "/away.txt"});
+  chmod(savefolder().c_str(), 0755);
+  EXPECT_EQ(r.status, 0) << r.out;
+  const std::string line = "Cannot write " + savefolder() + "settings.txt: Permission denied; the old file is kept\n";
+  size_t at = r.out.find(line);
+  EXPECT_NE(at, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find(line, at + line.size()), std::string::npos) << r.out;
+  EXPECT_EQ(changed(before, contents()), std::vector<std::string>{});
+  EXPECT_EQ(tempfiles(), 0);
 }
 
 // A pipe in the place of a picture and of a sound (which the worker reading ahead meets first),

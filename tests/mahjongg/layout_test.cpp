@@ -1,7 +1,11 @@
 // Layout files, the deal, the tile sets, the previews, level preparation and resumed boards.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -14,6 +18,7 @@
 #include "records/playerstuff.h"
 
 using namespace qm;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -156,10 +161,11 @@ TEST_F(Layouts, BadLayoutsAreRefusedWithAConsoleLineAndNeverDealt) {
     EXPECT_EQ(mjcheckboardfile(c.bytes, why), 0) << c.what;
     EXPECT_FALSE(why.empty()) << c.what;
     mjt::writelayout(7, c.bytes);
+    resetboardstate();  // as a fresh run meets it
     testing::internal::CaptureStdout();
     preparelevelmahjongg();
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("data/levelz/level7.lvl"), std::string::npos) << c.what << ": " << out;
+    EXPECT_EQ(out, "layout data/levelz/level7.lvl refused: " + why + "; its level is not played\n") << c.what;
     EXPECT_EQ(mjlayoutok, 0) << c.what;
     EXPECT_EQ(stoneanz, 0) << c.what;
     for (int i = 1; i <= 244; ++i) ASSERT_EQ(mjx[i], -1) << c.what;
@@ -167,6 +173,46 @@ TEST_F(Layouts, BadLayoutsAreRefusedWithAConsoleLineAndNeverDealt) {
   std::string why;
   EXPECT_EQ(mjcheckboardfile(good, why), 64);
   EXPECT_EQ(mjcheckboardfile(mjt::layoutbytes(mjt::stackedlayout(152)), why), 152);
+
+  // What is no layout at all says why, with its true size; the same refusal is said once a run,
+  // however often the previews and the level's starts read the file.
+  const std::string file = "data/levelz/level7.lvl";
+  struct nofile {
+    const char* what;
+    std::function<void()> make;
+    std::string why;
+  } nofiles[] = {
+      {"a pipe", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0644), 0); }, "it is not a plain file"},
+      {"a folder", [&] { fs::create_directory(file); }, "it is a folder, not a plain file"},
+      {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", file); }, "it is not a plain file"},
+      {"3 GB on paper",
+       [&] {
+         qmh::writefile(file, good);
+         ASSERT_EQ(truncate(file.c_str(), int64_t(3) << 30), 0);  // sparse
+       },
+       "it holds more than 16 KB"},
+      {"5000 bytes", [&] { qmh::writefile(file, good + std::string(5000 - good.size(), '\0')); },
+       "wrong size (5000 bytes, not 3908)"},
+  };
+  for (const nofile& c : nofiles) {
+    SCOPED_TRACE(c.what);
+    resetboardstate();
+    fs::remove_all(file);
+    c.make();
+    testing::internal::CaptureStdout();
+    load_for_preview_mahjongg();
+    preparelevelmahjongg();
+    preparelevelmahjongg();
+    std::string out = testing::internal::GetCapturedStdout();
+    const std::string line = "layout " + file + " refused: " + c.why + "; its level is not played\n";
+    size_t at = out.find(line);
+    EXPECT_NE(at, std::string::npos) << out;
+    EXPECT_EQ(out.find("level7.lvl", at + line.size()), std::string::npos) << out;
+    EXPECT_EQ(mjlayoutok, 0);
+    EXPECT_EQ(stoneanz, 0);
+  }
+  fs::remove_all(file);
+  resetboardstate();
 
   // A missing file, and a level without a layout number.
   testing::internal::CaptureStdout();

@@ -1,8 +1,12 @@
 // Board files: cells, moss, borders, floor blockers, the first items, and the files the game
 // refuses.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +19,7 @@
 using namespace qm;
 using m3t::cx;
 using m3t::cy;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -183,6 +188,44 @@ TEST_F(Board, BrokenFilesAreRefusedLikeMissingOnes) {
   loadmatch3(4);
   EXPECT_EQ(cellcount(), 139);
   EXPECT_EQ(m3t::countkind(1, 999), 149);
+}
+
+// A board that is no plain file, or far larger than any board, is refused unread with one line
+// that says why; a missing one is passed over silently. Either way the board read before is
+// built again.
+TEST_F(Board, AFileThatIsNoBoardAtAllIsRefusedWithALineThatSaysWhy) {
+  const std::string file = "data/levelzmatch3/board4.lvl";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string said;
+  } cases[] = {
+      {"a pipe", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0644), 0); },
+       "loadmatch3: board 4 cannot be read (it is not a plain file), ignored\n"},
+      {"a folder", [&] { fs::create_directory(file); },
+       "loadmatch3: board 4 cannot be read (it is a folder, not a plain file), ignored\n"},
+      {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", file); },
+       "loadmatch3: board 4 cannot be read (it is not a plain file), ignored\n"},
+      {"3 GB on paper",
+       [&] {
+         qmh::writefile(file, "");
+         ASSERT_EQ(truncate(file.c_str(), int64_t(3) << 30), 0);  // sparse
+       },
+       "loadmatch3: board 4 cannot be read (it holds more than 16 KB), ignored\n"},
+      {"missing", [] {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m3t::useboard({"#M#", "###"});
+    fs::remove_all(file);
+    c.make();
+    testing::internal::CaptureStdout();
+    loadmatch3(4);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.said);
+    EXPECT_EQ(cellcount(), 6);
+    EXPECT_EQ(m3t::countkind(1, 5), 6);
+    fs::remove_all(file);
+  }
 }
 
 TEST_F(Board, NothingOfTheLastBoardLeaksIntoTheNext) {

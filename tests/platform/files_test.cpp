@@ -1,5 +1,6 @@
 // Files: case-insensitive paths, readers that stop at the end, the writer that keeps the old
 // file whole when the new one cannot be written.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -10,6 +11,7 @@
 
 #include "harness/asuser.h"
 #include "harness/harness.h"
+#include "platform/pfinternal.h"
 
 namespace fs = std::filesystem;
 
@@ -248,4 +250,131 @@ TEST(Files, OnlyTheWritersOwnTemporaryFilesAreRemoved) {
   EXPECT_TRUE(fs::exists(qmh::path("players1.ppp.tmp-folder")));
   EXPECT_TRUE(fs::is_symlink(qmh::path("players1.ppp.tmp-link12")));
   EXPECT_EQ(pf::removetemps(qmh::path("nofolder"), "players1.ppp"), 0);
+}
+
+// A data file is refused unread above the bound of its kind, whatever its size on paper, and the
+// refusal says the truth for anything that is no plain file. A save file of the same size is
+// still read as far as its limit goes.
+TEST(Files, ADataFileIsRefusedUnreadAboveItsBoundOrWhenItIsNoPlainFile) {
+  qmh::Session s;
+  qmh::writefile(qmh::path("bound.lvl"), std::string(16384, 'b'));
+  qmh::writefile(qmh::path("huge.lvl"), "head");
+  ASSERT_EQ(truncate(qmh::path("huge.lvl").c_str(), int64_t(3) << 30), 0);  // sparse
+  fs::create_directories(qmh::path("folder.lvl"));
+  ASSERT_EQ(mkfifo(qmh::path("pipe.lvl").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", qmh::path("zero.lvl"));
+  struct Case {
+    const char* file;
+    int status;
+    std::string why;
+  } cases[] = {
+      {"bound.lvl", pf::openok, ""},
+      {"huge.lvl", pf::openlarge, "it holds more than 16 KB"},
+      {"folder.lvl", pf::openfailed, "it is a folder, not a plain file"},
+      {"pipe.lvl", pf::openfailed, "it is not a plain file"},
+      {"zero.lvl", pf::openfailed, "it is not a plain file"},
+      {"missing.lvl", pf::opennofile, "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    pf::File f = pf::opendata(qmh::path(c.file), 16384);
+    EXPECT_EQ(pf::openstatus(), c.status);
+    EXPECT_EQ(pf::openerror(), c.why);
+    EXPECT_EQ(f != 0, c.status == pf::openok);
+    if (f) {
+      EXPECT_EQ(pf::readbytes(f, 20000).size(), 16384u);
+    }
+    pf::closefile(f);
+  }
+  pf::File f = pf::openread(qmh::path("huge.lvl"), 3908);
+  EXPECT_EQ(pf::filesize(f), int64_t(3) << 30);
+  EXPECT_EQ(pf::readbytes(f, 5000).size(), 3908u);
+  pf::closefile(f);
+
+  // The reader of pictures and sounds is the same one, bounded by the largest of those.
+  std::string bytes, r;
+  int64_t size = 0;
+  int err = 0;
+  bool ok = true;
+  r = pf::detail::readresolved(qmh::path("huge.lvl"), ok);
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(r.empty());
+  EXPECT_EQ(pf::detail::readbounded(qmh::path("huge.lvl"), 1000, true, bytes, size, err), pf::openlarge);
+  EXPECT_EQ(size, int64_t(3) << 30);
+  EXPECT_TRUE(bytes.empty());
+  r = pf::detail::readresolved(qmh::path("bound.lvl"), ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(r.size(), 16384u);
+}
+
+// A write that fails in the same way at every save of a run (a folder it cannot write in, a
+// full disk) is said once; a write that succeeds makes the next failure news again.
+TEST(Files, AFailingWriteIsSaidOnceAFileUntilOneSucceeds) {
+  qmh::Session s;
+  rlimit saved;
+  getrlimit(RLIMIT_FSIZE, &saved);
+  auto save = [&](const std::string& name, bool fits) {
+    rlimit small = saved;
+    small.rlim_cur = 1000;
+    if (!fits) setrlimit(RLIMIT_FSIZE, &small);
+    pf::File f = pf::openwrite(qmh::path(name));
+    pf::writebytes(f, std::string(5000, 'n'));
+    testing::internal::CaptureStdout();
+    pf::closefile(f);
+    std::string said = testing::internal::GetCapturedStdout();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    return said;
+  };
+  const std::string a = "Cannot write " + qmh::path("a.ppp") + ": File too large\n";
+  EXPECT_EQ(save("a.ppp", false), a);
+  EXPECT_EQ(save("a.ppp", false), "");
+  EXPECT_EQ(save("b.ppp", false), "Cannot write " + qmh::path("b.ppp") + ": File too large\n");
+  EXPECT_EQ(save("a.ppp", false), "");
+  EXPECT_EQ(save("a.ppp", true), "");
+  EXPECT_EQ(save("a.ppp", false), "Cannot write " + qmh::path("a.ppp") + ": File too large; the old file is kept\n");
+  // A save into a folder that is gone, once a file too.
+  testing::internal::CaptureStdout();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(pf::openwrite(qmh::path("gone/c.ppp")), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Cannot write " + qmh::path("gone/c.ppp") + ": no folder\n");
+}
+
+// The temporary file a save writes is never handed on to a program the game may start.
+TEST(Files, TheSavesTemporaryFileIsClosedOnExec) {
+  qmh::Session s;
+  int checked = 0, inherited = 0;
+  pf::test::setwritestephook([&] {
+    for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+      std::error_code ec;
+      fs::path to = fs::read_symlink(e.path(), ec);
+      if (ec || to.filename().string().find("x.ppp.tmp-") == std::string::npos) continue;
+      ++checked;
+      int flags = fcntl(std::stoi(e.path().filename().string()), F_GETFD);
+      if (flags < 0 || !(flags & FD_CLOEXEC)) ++inherited;
+    }
+  });
+  pf::File f = pf::openwrite(qmh::path("x.ppp"));
+  pf::writebytes(f, "bytes");
+  EXPECT_TRUE(pf::closefile(f));
+  pf::test::setwritestephook(nullptr);
+  EXPECT_GT(checked, 0);
+  EXPECT_EQ(inherited, 0);
+}
+
+// The handle stores give slot 1 first, even to a store that holds nothing yet, not even its
+// empty slot 0.
+TEST(Files, AHandleStoreThatHoldsNothingYetGivesSlotOne) {
+  struct Rec {
+    bool used = false;
+    uint16_t gen = 0;
+    int v = 0;
+  };
+  std::vector<Rec> slots;
+  Rec r;
+  r.v = 7;
+  int32_t h = pf::detail::slotstore(slots, std::move(r));
+  EXPECT_EQ(h, (1 << 16) | 1);
+  ASSERT_EQ(slots.size(), 2u);
+  EXPECT_FALSE(slots[0].used);
+  ASSERT_NE(pf::detail::slotfind(slots, h), nullptr);
+  EXPECT_EQ(pf::detail::slotfind(slots, h)->v, 7);
 }

@@ -243,13 +243,17 @@ TEST(Profiles, DamagedFilesKeepWhatTheyHoldAndAreLeftAlone) {
     const char* what;
     std::string content;
     std::u16string name;
+    std::string said;  // "" : that it holds its size in bytes
   } cases[] = {
       {"empty", "", u""},
       {"100 bytes", good.substr(0, 100), u""},
       {"cut in the fields", good.substr(0, 3002), u""},
       {"cut in the name", good.substr(0, 3226), u"An"},
-      {"name length past the end", hugelength, u"Ann"},
-      {"bytes after a negative length", negativelength, u""},
+      // A length out of range tells no size the file should have: the length itself is said.
+      {"name length past the end", hugelength, u"Ann",
+       " is damaged: its name length 2147483647 is outside 0..1000, the name is the 3 bytes after it; what"},
+      {"bytes after a negative length", negativelength, u"",
+       " is damaged: its name length -5 is outside 0..1000, the name is empty; what"},
       {"bytes after the name", good + "junk", u"Ann"},
   };
   for (const Case& c : cases) {
@@ -269,8 +273,9 @@ TEST(Profiles, DamagedFilesKeepWhatTheyHoldAndAreLeftAlone) {
     EXPECT_EQ(snapshot(5), expect);
     EXPECT_EQ(qm::player[5], c.name);
     EXPECT_EQ(qm::slotfree(5), c.content.empty());  // progress is never offered to a new player
-    EXPECT_NE(console.find(pfile(5) + " holds " + std::to_string(c.content.size()) + " bytes"), std::string::npos)
-        << console;
+    const std::string said = c.said.empty() ? " holds " + std::to_string(c.content.size()) + " bytes" : c.said;
+    EXPECT_NE(console.find(pfile(5) + said), std::string::npos) << console;
+    EXPECT_EQ(console.find("instead of 2147"), std::string::npos) << console;
     EXPECT_EQ(rt::bytes(pfile(5)), c.content);  // kept until the slot is saved
     EXPECT_EQ(snapshot(6), other);
     EXPECT_EQ(qm::player[6], u"Other");
