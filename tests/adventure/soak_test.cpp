@@ -112,8 +112,7 @@ struct Monkey {
   }
 
   void frame() {
-    int w = 1024, h = 768;
-    if (pf::displaymode() != pf::dspfullscreen) w = 800, h = 600;
+    const int w = 1024, h = 768;  // the script's points are the canvas's in either display mode
     if (away > 0) {
       if (--away == 0) rec.focusgained();
       return;
