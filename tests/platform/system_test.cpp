@@ -177,6 +177,7 @@ TEST(System, TheLockNeedsNoWritableFolder) {
   qmh::Session s;
   const std::string folder = qmh::path("data/") + gamefolder;
   std::filesystem::create_directories(folder);
+  qmh::writefile(folder + "settings.txt", "a later run");
   if (!qmh::handover(qmh::dir())) GTEST_SKIP() << "the ordinary user cannot reach " << qmh::dir();
   chmod(qmh::path("data").c_str(), 0555);
   chmod(folder.c_str(), 0555);
