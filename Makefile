@@ -8,7 +8,10 @@
 # make bench - every benchmark program of bench/
 # make clean - remove every build folder
 
-JOBS ?= $(shell nproc)
+# Build and test jobs: make's own -jN where given (make -j4 build), else JOBS=N, else one a core.
+# The targets themselves are steps in order (the packages before the build), never run side by side.
+JOBS ?= $(or $(patsubst -j%,%,$(filter -j%,$(MAKEFLAGS))),$(shell nproc))
+.NOTPARALLEL:
 ifeq ($(SANITIZE),1)
 BUILD ?= build-asan
 CMAKE_FLAGS += -DQM_SANITIZE=ON -DQM_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug

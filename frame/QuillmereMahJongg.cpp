@@ -300,7 +300,8 @@ void makepath() {
     userpath = "";
     return;
   }
-  // The single-instance guard made the folder already: this is the first run all the same.
+  // The single-instance guard holds the folder and found it empty: a first run, whether this
+  // copy made it or another one that started at the same instant and lost the lock.
   if (savefoldermade == 1) {
     virginizer = 1;
     return;

@@ -74,7 +74,8 @@ extern int settingslocked;
 // the game then plays on the defaults and reads and writes none of its files.
 extern int savingoff;
 
-// 1 when the single-instance guard made the save folder in this start: a first run.
+// 1 when the single-instance guard found the save folder it holds empty (made in this start or by
+// a copy that lost the lock to this one): a first run.
 extern int savefoldermade;
 std::string savefolderpath();  // the save folder, ending in "/"; "" without a base to put it in
 

@@ -68,7 +68,8 @@ void freesounds(T&... v) {
 
 // ---- system services ------------------------------------------------------------------------
 // Single-instance guard: when another copy holds the save folder, the program ends at once,
-// silently. A missing save folder is made here (savefoldermade), so that it can be held.
+// silently. A missing save folder is made here, so that it can be held; held and empty, it is a
+// first run (savefoldermade).
 void ccCreateMutex(const std::u16string& name);
 // The base folder of a special folder (35: application data) ending in "/", or "" when unknown.
 std::string ccGetSpecialFolder(int folder_id);

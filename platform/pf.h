@@ -26,8 +26,8 @@ int32_t millisecs();
 void seedrand(int64_t seed);
 int rnd(int lo, int hi);  // inclusive
 // What singleinstance found: another copy holds the folder; the lock is this copy's; the folder
-// was missing (a first run) and is made and held. Nothing to lock (no folder there, nor one that
-// can be made) counts as held: the save folder's set-up says why the game then saves nothing.
+// is held and empty (a first run: missing and made, or made by a copy that lost the lock). Nothing to lock (no folder
+// there, nor one that can be made) counts as held: the save folder's set-up says why the game then saves nothing.
 enum { instanceother = 0, instanceheld, instancemade };
 
 // display and window

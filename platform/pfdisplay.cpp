@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -371,6 +372,20 @@ void windowtocanvas(int wx, int wy, int& cx, int& cy) {
   }
   cx = int((wx - d.x) * double(canvasw) / d.w);
   cy = int((wy - d.y) * double(canvash) / d.h);
+}
+
+void canvastowindow(int cx, int cy, int& wx, int& wy) {
+  int w = canvasw, h = canvash;
+  if (win) SDL_GetWindowSize(win, &w, &h);
+  SDL_Rect d = destination(w, h);
+  if (d.w <= 0 || d.h <= 0) {
+    wx = cx, wy = cy;
+    return;
+  }
+  // The first window pixel at or right of the canvas point: the one whose scaled position, cut
+  // to a whole pixel, is the point wherever the window's coarser grid reaches it.
+  wx = d.x + int(std::ceil(double(cx) * d.w / canvasw));
+  wy = d.y + int(std::ceil(double(cy) * d.h / canvash));
 }
 
 void displayevent(const SDL_Event& e) {

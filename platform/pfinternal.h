@@ -25,6 +25,7 @@ SDL_Window* window();
 bool renderon();
 bool fullscreen();
 void windowtocanvas(int wx, int wy, int& cx, int& cy);  // full screen letterbox mapping
+void canvastowindow(int cx, int cy, int& wx, int& wy);  // the window pixel of a canvas point, either mode
 void displayevent(const SDL_Event& e);
 void displayclose();
 void resetpresents();

@@ -136,9 +136,9 @@ std::string formatinputscript(const std::vector<ScriptEvent>& events) {
 void sendscriptevent(const ScriptEvent& e) {
   switch (e.op) {
     case scriptmove:
-      lastx = e.a;
-      lasty = e.b;
-      sendmouse(e.a, e.b);
+      // A script speaks canvas points, so that one recording plays in the window and full screen.
+      detail::canvastowindow(e.a, e.b, lastx, lasty);
+      sendmouse(lastx, lasty);
       break;
     case scriptpress:
     case scriptrelease: sendmouse(lastx, lasty, e.a, e.op == scriptpress); break;

@@ -1,6 +1,7 @@
 // Start-up, console, random numbers and the services the game asks of the operating system:
 // the single-instance lock on the save folder, the save-folder base and the optional power library.
 #include <SDL.h>
+#include <dirent.h>
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -64,6 +65,25 @@ std::string lockedpath(const std::string& folder) {
   std::string dir = resolvepath(folder);
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   return dir;
+}
+
+// Whether the folder open as fd holds no entry; one that cannot be listed may hold anything.
+bool holdsnothing(int fd) {
+  int own = openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (own < 0) return false;
+  DIR* d = fdopendir(own);
+  if (!d) {
+    ::close(own);
+    return false;
+  }
+  bool empty = true;
+  while (dirent* e = readdir(d))
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) {
+      empty = false;
+      break;
+    }
+  closedir(d);
+  return empty;
 }
 
 bool isabsolute(const std::string& p) { return !p.empty() && p[0] == '/'; }
@@ -161,8 +181,8 @@ void print(const std::string& line) {
 int singleinstance(const std::string& folder) {
   // Every copy that shares a save folder reaches the one folder, whatever letter case, link or
   // second base its path takes: the lock is held on the folder itself, so no file of its own
-  // can be missing, odd or in the way. A folder that is missing is a first run: it is made here,
-  // before anything else of the game is done.
+  // can be missing, odd or in the way. A folder that is missing is made here, before anything
+  // else of the game is done; held and empty, it is a first run.
   std::string dir = lockedpath(folder);
   if (dir.empty()) return instanceheld;
   bool made = false;
@@ -191,7 +211,10 @@ int singleinstance(const std::string& folder) {
   auto it = lockfds.find(dir);
   if (it != lockfds.end()) ::close(it->second);  // re-taken after a release: keep one descriptor
   lockfds[dir] = fd;                             // held for the life of the process
-  return made ? instancemade : instanceheld;
+  // Two copies started at the same instant may both find the folder missing, and the one that
+  // made it may lose the lock to the other: what the held folder holds decides, and nothing at
+  // all is a first run, whoever made it.
+  return holdsnothing(fd) ? instancemade : instanceheld;
 }
 
 std::string specialfolder(int csidl) { return csidl == 35 ? database() : ""; }

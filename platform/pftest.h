@@ -91,10 +91,10 @@ int soundframes(Sound s);                                     // decoded length 
 bool iconsize(int& w, int& h);                                // the window icon set last; false when none
 
 // Input scripts: one event a line, "<frame> <event>", frames rising, '#' starts a comment;
-// events: move <x> <y> (window position), press <b>, release <b> (1 left, 2 right, at the last
-// move), click <x> <y> [<b>] (a move and a press, let go on the next frame), keydown <vk>,
-// keyup <vk>, text <utf-8 to the end of the line>, focuslost, focusgained, close. Each event is
-// sent through the system's queue before the poll of its frame.
+// events: move <x> <y> (a canvas point, in the window as in full screen), press <b>, release <b>
+// (1 left, 2 right, at the last move), click <x> <y> [<b>] (a move and a press, let go on the next frame), keydown
+// <vk>, keyup <vk>, text <utf-8 to the end of the line>, focuslost, focusgained, close. Each event is sent through the
+// system's queue before the poll of its frame.
 enum {
   scriptmove = 1,
   scriptpress,

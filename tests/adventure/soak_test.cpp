@@ -1,16 +1,21 @@
 // A random-input soak over every screen: clicks, drags, right clicks, keys, typing, close
 // requests, focus loss and return and display switches, mixed with stretches of purposeful play
 // that lead into the levels, the map and the mini game, with the game's bookkeeping checked after
-// every frame and a wall-clock budget per frame that catches a hang. A run that ends the game
-// (the quit pop-up's confirmation) is started again on the same save folder, as a player would.
+// every frame and a guard per frame that catches a hang. A run that ends the game (the quit
+// pop-up's confirmation) is started again on the same save folder, as a player would.
+//
+// The guard counts the CPU time of the frame's thread, which an endless loop burns however busy the machine,
+// and bounds the wall time by minutes only, against a frame blocked in a read: on a shared
+// machine a slow frame of a sanitizer build waits its turn for many seconds without any fault.
 //
 // QM_SOAK_SEEDS, QM_SOAK_FIRSTSEED and QM_SOAK_FRAMES (per seed) set the size; the default is a
-// short run; bench/soak.sh runs the long one. QM_SOAK_RENDER=1 draws the pixels too. A fault leaves the input of the
-// failing run as a script (QM_INPUT) in the test's output.
+// short run; bench/soak.sh runs the long one. QM_SOAK_CPU_MS and QM_SOAK_WALL_S set the guard. QM_SOAK_RENDER=1 draws
+// the pixels too. A fault leaves the input of the failing run as a script (QM_INPUT) in the test's output.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/time.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,17 +40,44 @@ int envint(const char* name, int standard) {
   return v && *v ? std::atoi(v) : standard;
 }
 
-// Written by the alarm handler, so plain values only.
+// Read by the timers' handler, so plain values only.
 volatile sig_atomic_t nowframe = 0;
 volatile sig_atomic_t nowshow = 0;
 int reportfd = -1;
 
-void onhang(int) {
-  char buf[128];
-  int n = snprintf(buf, sizeof buf, "fault hang: frame %d on screen %d took longer than the budget\n", int(nowframe),
-                   int(nowshow));
+void onhang(int sig) {
+  char buf[160];
+  int n = snprintf(buf, sizeof buf, "fault hang: frame %d on screen %d %s\n", int(nowframe), int(nowshow),
+                   sig == SIGPROF ? "burnt more CPU time than its budget" : "waited longer than the wall bound");
   if (reportfd >= 0 && n > 0) (void)!write(reportfd, buf, size_t(n));
   _exit(3);
+}
+
+// What a frame may take before it counts as a hang: CPU time of the thread that runs the frames
+// (the workers' decoding beside it is no part of the frame), and wall time.
+struct Guard {
+  int cpums;
+  int walls;
+};
+
+timer_t cputimer;
+bool cputimermade = false;
+
+// Both clocks start anew for the next frame; 0 switches them off.
+void arm(long cpums, long walls) {
+  if (!cputimermade) {
+    sigevent ev{};
+    ev.sigev_notify = SIGEV_SIGNAL;
+    ev.sigev_signo = SIGPROF;
+    cputimermade = timer_create(CLOCK_THREAD_CPUTIME_ID, &ev, &cputimer) == 0;
+  }
+  itimerspec cpu{};
+  cpu.it_value.tv_sec = cpums / 1000;
+  cpu.it_value.tv_nsec = (cpums % 1000) * 1000000;
+  if (cputimermade) timer_settime(cputimer, 0, &cpu, nullptr);
+  itimerval wall{};
+  wall.it_value.tv_sec = walls;
+  setitimer(ITIMER_REAL, &wall, nullptr);
 }
 
 // Random input with some memory: a held button, keys to let go, a window away.
@@ -80,8 +112,7 @@ struct Monkey {
   }
 
   void frame() {
-    int w = 1024, h = 768;
-    if (pf::displaymode() != pf::dspfullscreen) w = 800, h = 600;
+    const int w = 1024, h = 768;  // the script's points are the canvas's in either display mode
     if (away > 0) {
       if (--away == 0) rec.focusgained();
       return;
@@ -172,7 +203,7 @@ struct Coverage {
 };
 
 // One start of the game in a child process, on the save folder below `datahome`.
-Segment runsegment(const std::string& datahome, unsigned seed, int frames, int budgetms,
+Segment runsegment(const std::string& datahome, unsigned seed, int frames, Guard guard,
                    const std::function<void()>& inchild = {}) {
   std::string report = datahome + "/../soak-report.txt";
   std::filesystem::remove(report);
@@ -187,13 +218,10 @@ Segment runsegment(const std::string& datahome, unsigned seed, int frames, int b
       whole::Recorder rec;
       Monkey monkey(seed, rec);
       signal(SIGALRM, onhang);
-      itimerval budget{};
-      budget.it_value.tv_sec = budgetms / 1000;
-      budget.it_value.tv_usec = (budgetms % 1000) * 1000;
-      // Start-up loads the fonts and the first pictures: it gets a minute, not a frame's budget.
-      itimerval startup{};
-      startup.it_value.tv_sec = std::max(60, budgetms / 1000);
-      setitimer(ITIMER_REAL, &startup, nullptr);
+      signal(SIGPROF, onhang);
+      // Start-up loads the fonts and the first pictures: it gets a minute of CPU time, not a
+      // frame's budget.
+      arm(std::max(60000, guard.cpums), std::max(300, guard.walls));
       // Drawing changes no pixels unless asked: the game's own indexing runs all the same, at a
       // fraction of the time. Some starts run on a slow machine, where pop-ups open at once and
       // effects end early.
@@ -218,7 +246,7 @@ Segment runsegment(const std::string& datahome, unsigned seed, int frames, int b
         else monkey.frame();
         nowframe = done + 1;
         nowshow = qm::show;
-        setitimer(ITIMER_REAL, &budget, nullptr);
+        arm(guard.cpums, guard.walls);
         running = whole::step();
         ++done;
         seen.count();
@@ -228,8 +256,7 @@ Segment runsegment(const std::string& datahome, unsigned seed, int frames, int b
           break;
         }
       }
-      itimerval off{};
-      setitimer(ITIMER_REAL, &off, nullptr);
+      arm(0, 0);  // off
       std::string out = "frames " + std::to_string(done) + "\n" + seen.line() + "\n";
       if (!fault.empty()) out += "fault " + fault + "\n" + rec.script();
       (void)!write(reportfd, out.data(), out.size());
@@ -260,7 +287,9 @@ TEST(Soak, RandomInputOverEveryScreenKeepsTheGameInItsBounds) {
   const int seeds = envint("QM_SOAK_SEEDS", 2);
   const int firstseed = envint("QM_SOAK_FIRSTSEED", 1);
   const int perseed = envint("QM_SOAK_FRAMES", 2500);
-  const int budgetms = envint("QM_SOAK_BUDGET_MS", 5000);
+  // No frame of the game, loading frames of the -O0 sanitizer build included, comes near 20 s
+  // of CPU time; a frame blocked for five minutes is stuck.
+  const Guard guard{envint("QM_SOAK_CPU_MS", 20000), envint("QM_SOAK_WALL_S", 300)};
   long total = 0;
   int starts = 0;
   long screen[7] = {};
@@ -270,7 +299,7 @@ TEST(Soak, RandomInputOverEveryScreenKeepsTheGameInItsBounds) {
     std::string datahome = session.dir() + "/data";
     int done = 0;
     for (int segment = 1; done < perseed; ++segment) {
-      Segment s = runsegment(datahome, unsigned(seed * 7919 + segment), perseed - done, budgetms);
+      Segment s = runsegment(datahome, unsigned(seed * 7919 + segment), perseed - done, guard);
       ++starts;
       done += s.frames;
       total += s.frames;
@@ -301,12 +330,41 @@ TEST(Soak, RandomInputOverEveryScreenKeepsTheGameInItsBounds) {
   std::printf("\n");
 }
 
-TEST(Soak, AFrameOverItsBudgetIsReportedAsAHang) {
-  whole::Folder session;
-  Segment s = runsegment(session.dir() + "/data", 5, 400, 2000, [] {
-    qmh::at(40, [] {
-      for (;;) pause();  // a frame that never ends
-    });
-  });
-  EXPECT_EQ(s.fault.rfind("hang: frame 40 on screen ", 0), 0u) << s.fault;
+// A frame that burns CPU time without end is a hang, found within its CPU budget; one that waits
+// on a slow machine, burning nothing, is not, until the wall bound, which finds a blocked one.
+TEST(Soak, AHangIsAFrameThatBurnsItsCPUBudgetOrBlocksPastTheWallBound) {
+  struct Case {
+    const char* what;
+    std::function<void()> frame40;
+    Guard guard;
+    const char* fault;  // "" none
+  } cases[] = {
+      {"an endless loop",
+       [] {
+         for (volatile unsigned n = 0;; n = n + 1) {
+         }
+       },
+       {1000, 300},
+       "burnt more CPU time than its budget"},
+      {"a wait of three seconds", [] { sleep(3); }, {1000, 300}, ""},
+      // The frames before it get the same wall bound: twenty seconds, however loaded the machine.
+      {"a frame that never ends, burning nothing",
+       [] {
+         for (;;) pause();
+       },
+       {1000, 20},
+       "waited longer than the wall bound"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    whole::Folder session;
+    Segment s = runsegment(session.dir() + "/data", 5, 60, c.guard, [&] { qmh::at(40, c.frame40); });
+    if (*c.fault) {
+      EXPECT_EQ(s.fault.rfind("hang: frame 40 on screen ", 0), 0u) << s.fault;
+      EXPECT_NE(s.fault.find(c.fault), std::string::npos) << s.fault;
+    } else {
+      EXPECT_EQ(s.fault, "");
+      EXPECT_EQ(s.frames, 60);
+    }
+  }
 }

@@ -45,6 +45,28 @@ TEST(Pointer, FullScreenPositionsPassUnchanged) {
   EXPECT_EQ(my, 300);
 }
 
+// An input script's points are canvas points in the window as in full screen: one recording
+// clicks the same buttons in either mode.
+TEST(Pointer, ScriptedPointsAreCanvasPointsInEitherDisplayMode) {
+  for (int mode : {pf::dspwindow, pf::dspfullscreen}) {
+    SCOPED_TRACE(mode == pf::dspwindow ? "window" : "full screen");
+    qmh::Session session(mode);
+    framefix::resetglobals();
+    fullscreen = mode == pf::dspfullscreen ? 1 : 0;
+    mouseok = 1;
+    for (auto [x, y] : {std::pair{0, 0}, {186, 250}, {700, 500}, {1020, 765}}) {
+      pf::test::sendscriptevent({0, pf::test::scriptmove, x, y, ""});
+      pf::test::sendscriptevent({0, pf::test::scriptpress, 1, 0, ""});
+      inputter();
+      EXPECT_EQ(mx, x);
+      EXPECT_EQ(my, y);
+      EXPECT_EQ(fireleft, 1) << x << " " << y;
+      pf::test::sendscriptevent({0, pf::test::scriptrelease, 1, 0, ""});
+      inputter();
+    }
+  }
+}
+
 TEST(Presses, AreCountedBetweenFramesAndHeldFramesAdd) {
   qmh::Session session;
   framefix::resetglobals();

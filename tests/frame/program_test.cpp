@@ -19,7 +19,7 @@ struct Result {
 };
 
 // Runs build/quillmere headless with the session's folders and returns its exit status and
-// console output. A run that does not end is killed after a generous bound.
+// console output. A run that burns a minute of CPU time, or is blocked for minutes, is killed.
 Result runprogram(const std::vector<std::string>& extra) {
   std::string outfile = qmh::path("stdout.txt");
   Result r;

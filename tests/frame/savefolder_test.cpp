@@ -74,26 +74,14 @@ pid_t start(const std::vector<std::string>& extra, int& console, rlim_t sizelimi
   return pid;
 }
 
-// Waits for the end (a run that does not end is killed after a generous bound), reading the
-// console all along.
+// Waits for the end, reading the console all along; a run that burns a minute of CPU time or is
+// blocked for minutes is killed.
 int finish(pid_t pid, int console, std::string& out) {
-  int status = 0, result = -1;
   char buf[4096];
-  auto drain = [&] {
+  int result = qmh::waitbounded(pid, 60, qmh::boundwallseconds, [&] {
     ssize_t n;
     while ((n = read(console, buf, sizeof buf)) > 0) out.append(buf, size_t(n));
-  };
-  for (int i = 0; i < 3000 && result == -1; ++i) {
-    drain();
-    if (waitpid(pid, &status, WNOHANG) == pid)
-      result = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    else usleep(20000);
-  }
-  if (result == -1) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
-  drain();
+  });
   close(console);
   return result;
 }
@@ -266,7 +254,10 @@ TEST_F(SaveFolder, ASecondCopyOnTheSameSaveFolderEndsAtOnceWhateverPathItTakes) 
   ASSERT_GT(first, 0);
   std::string firstout;
   char buf[4096];
-  for (int i = 0; i < 500 && firstout.find("Dll konnte") == std::string::npos; ++i) {  // past its lock
+  // Past its lock: as long as its start-up takes, up to the wall bound of a blocked one.
+  const auto began = std::chrono::steady_clock::now();
+  while (firstout.find("Dll konnte") == std::string::npos && waitpid(first, nullptr, WNOHANG) == 0 &&
+         std::chrono::steady_clock::now() - began < std::chrono::seconds(qmh::boundwallseconds)) {
     ssize_t n = read(console, buf, sizeof buf);
     if (n > 0) firstout.append(buf, size_t(n));
     else usleep(10000);
@@ -309,16 +300,13 @@ TEST_F(SaveFolder, ASecondCopyOnTheSameSaveFolderEndsAtOnceWhateverPathItTakes) 
       qmh::handover(qmh::dir());
     }
     auto before = contents();
-    auto t0 = std::chrono::steady_clock::now();
     std::vector<std::string> extra = c.env;
     extra.push_back("QM_FRAME_LIMIT=3000");  // a copy that wrongly runs ends by itself
+    // A copy that plays prints its start-up's lines and runs its frames; one that waits for the
+    // lock, which the first copy holds for good, is killed at the wall bound (status -1).
     Result second = run(extra, 0, {"XDG_RUNTIME_DIR"});
-    auto took = std::chrono::steady_clock::now() - t0;
     EXPECT_EQ(second.status, 0);
     EXPECT_EQ(second.out, "");
-    // A copy that plays prints its start-up's lines and runs its frames; this bound only catches
-    // one that waits for the lock, however loaded the machine.
-    EXPECT_LT(took, std::chrono::seconds(20));
     EXPECT_EQ(changed(before, contents()), std::vector<std::string>{});
     if (c.odd) {
       struct stat st;
@@ -430,27 +418,31 @@ TEST_F(SaveFolder, SaveFilesThatAreFoldersAreLeftAsTheyAre) {
 }
 
 namespace {
-// The program in a folder of its own, beside a data folder made of links to the game's, whose
-// folders named in own are real folders of links, so that a test can put something else in
-// the place of one of their files. Handed to the ordinary user.
-std::string gamecopy(const std::vector<std::string>& own) {
+// The program in a folder of its own, beside a data folder of its own whose files are the game's
+// (sharefile), so that a test can put something else in the place of one of them. Handed to the
+// ordinary user, who must reach every file wherever the checkout lies.
+std::string gamecopy() {
   const std::string game = qmh::dir() + "/game";
   fs::create_directories(game + "/data");
-  std::error_code ec;
-  fs::create_hard_link("quillmere", game + "/quillmere", ec);
-  if (ec) fs::copy_file("quillmere", game + "/quillmere");
-  for (const auto& e : fs::directory_iterator("data")) {
-    std::string name = e.path().filename().string();
-    fs::path to = game + "/data/" + name;
-    if (std::find(own.begin(), own.end(), name) == own.end()) {
-      fs::create_directory_symlink(fs::absolute(e.path()), to);
-      continue;
-    }
-    fs::create_directory(to);
-    for (const auto& f : fs::directory_iterator(e.path()))
-      fs::create_symlink(fs::absolute(f.path()), to / f.path().filename());
+  EXPECT_TRUE(qmh::sharefile("quillmere", game + "/quillmere"));
+  for (const auto& e : fs::recursive_directory_iterator("data")) {
+    const std::string to = game + "/" + e.path().string();
+    if (e.is_directory()) fs::create_directory(to);
+    else EXPECT_TRUE(qmh::sharefile(e.path().string(), to)) << e.path();
   }
   qmh::handover(qmh::dir());
+  std::vector<std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(game + "/data")) files.push_back(e.path().string());
+  EXPECT_EQ(qmh::asuser([&] {
+              int out = access((game + "/quillmere").c_str(), X_OK) != 0;
+              for (const std::string& f : files)
+                if (access(f.c_str(), R_OK) != 0) {
+                  std::printf("%s is out of the ordinary user's reach\n", f.c_str());
+                  out = 1;
+                }
+              return out;
+            }),
+            0);
   return game;
 }
 }  // namespace
@@ -458,7 +450,7 @@ std::string gamecopy(const std::vector<std::string>& own) {
 // Each save or data file that is damaged or refused, and a save folder that cannot be, is one
 // console line that says what is wrong and what the game does instead; nothing more is said.
 TEST_F(SaveFolder, EachDamagedOrRefusedFileIsOneConsoleLine) {
-  const std::string game = gamecopy({"branding", "texts", "levelz"});
+  const std::string game = gamecopy();
   const std::string splash = game + "/data/branding/splashconfig.txt";
   const std::string folder = savefolder().substr(0, savefolder().size() - 1);
   const std::string shipped = qmh::readfile(splash);
@@ -479,7 +471,7 @@ TEST_F(SaveFolder, EachDamagedOrRefusedFileIsOneConsoleLine) {
   auto putdata = [&](const std::string& file, int what) {
     const std::string at = game + "/data/" + file;
     if (!shippeddata.count(file)) shippeddata[file] = qmh::readfile(at);
-    fs::remove(at);  // a link into the build: never written through
+    fs::remove(at);  // shared with the build: never written through
     if (what == asfifo) ASSERT_EQ(mkfifo(at.c_str(), 0644), 0);
     if (what == asfolder) fs::create_directory(at);
     if (what == aszero) fs::create_symlink("/dev/zero", at);
@@ -592,7 +584,7 @@ TEST_F(SaveFolder, EachDamagedOrRefusedFileIsOneConsoleLine) {
 // A refused layout is one line, though the map's previews read it and the player then starts
 // its level, which is not played.
 TEST_F(SaveFolder, ARefusedLayoutIsSaidOnceThoughItsLevelIsStarted) {
-  const std::string game = gamecopy({"levelz"});
+  const std::string game = gamecopy();
   const std::string layout = game + "/data/levelz/level1.lvl";
   fs::remove(layout);
   ASSERT_EQ(mkfifo(layout.c_str(), 0644), 0);
@@ -636,7 +628,7 @@ TEST_F(SaveFolder, AReadOnlySaveFolderSaysOnceAFileThatItCannotBeWritten) {
 // and a file larger than any the game ships, are refused at once with a line each; the game plays
 // on without them and ends as asked.
 TEST_F(SaveFolder, APipeOrAnOversizedFileInThePlaceOfADataFileIsRefused) {
-  const std::string game = gamecopy({"UI", "sound"});
+  const std::string game = gamecopy();
   struct Case {
     const char* file;
     bool pipe;  // else a sparse file of 65 MB

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vorbis/vorbisenc.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -331,7 +332,7 @@ std::vector<std::string> programenv(const std::string& root, const std::vector<s
   return env;
 }
 
-int runprogram(const std::vector<std::string>& env, const std::string& outfile, int seconds) {
+int runprogram(const std::vector<std::string>& env, const std::string& outfile, int cpulimit) {
   std::vector<std::string> copy = env;
   std::vector<char*> envp;
   for (std::string& e : copy) envp.push_back(e.data());
@@ -345,21 +346,45 @@ int runprogram(const std::vector<std::string>& env, const std::string& outfile, 
   int rc = posix_spawn(&pid, prog.c_str(), &fa, nullptr, argv, envp.data());
   posix_spawn_file_actions_destroy(&fa);
   if (rc != 0) return -1;
-  int status = 0;
-  if (seconds <= 0) {
+  if (cpulimit <= 0) {
+    int status = 0;
     waitpid(pid, &status, 0);
-  } else {
-    bool ended = false;
-    for (int i = 0; i < seconds * 20 && !ended; ++i) {
-      ended = waitpid(pid, &status, WNOHANG) == pid;
-      if (!ended) usleep(50000);
-    }
-    if (!ended) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  return waitbounded(pid, cpulimit);
+}
+
+double cpuseconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The fields after the command name, which may hold blanks and brackets of its own.
+  size_t at = stat.rfind(')');
+  if (at == std::string::npos) return 0;
+  std::istringstream fields(stat.substr(at + 2));
+  std::string skip;
+  for (int i = 3; i <= 13; ++i) fields >> skip;
+  double user = 0, system = 0;
+  fields >> user >> system;
+  return (user + system) / double(sysconf(_SC_CLK_TCK));
+}
+
+int waitbounded(pid_t pid, int cpulimit, int wallseconds, const std::function<void()>& between) {
+  const auto start = std::chrono::steady_clock::now();
+  int status = 0;
+  for (;;) {
+    if (between) between();
+    // Looked at without reaping, so that the CPU time of a child that just ended is still there.
+    siginfo_t info{};
+    if (waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) break;
+    if (cpuseconds(pid) > cpulimit || std::chrono::steady_clock::now() - start > std::chrono::seconds(wallseconds)) {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
       return -1;
     }
+    usleep(20000);
   }
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  if (between) between();
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 

@@ -19,6 +19,8 @@
 // poll to fn (e.g. a fn that calls the game's own input step). Every Session resets input, draw
 // state, the sound log, the frame count and the clock (virtual, 0 ms; each wait is one 20 ms tick).
 // Fixture writers (writepng, writejpeg, writewav, writeogg) make small asset files for tests.
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -88,10 +90,19 @@ std::string readfile(const std::string& file);  // whole file, "" when missing
 // dummy drivers, the virtual clock and silent sound, with its save folders under root
 // (root/home, root/data, root/run) and the extra entries added to its environment.
 std::vector<std::string> programenv(const std::string& root, const std::vector<std::string>& extra);
-// Runs it with that environment, its console into outfile. A run that does not end within
-// seconds (0: no bound) is killed. Returns its exit status (128 + the signal that ended it), -1
-// when it did not start.
-int runprogram(const std::vector<std::string>& env, const std::string& outfile, int seconds = 0);
+// Runs it with that environment, its console into outfile. With a bound, a run that burns more
+// than cpulimit seconds of CPU time or is not over after boundwallseconds is killed (waitbounded).
+// Returns its exit status (128 + the signal that ended it), -1 when it did not start or was killed.
+int runprogram(const std::vector<std::string>& env, const std::string& outfile, int cpulimit = 0);
+// The guard against a child process that hangs. The machines the tests run on are shared and
+// sanitizer builds are slow, so wall time says little: an endless loop shows in the CPU time the
+// child burns, and only a child blocked in a read is left to the wall bound, minutes long.
+// Waits for pid to end, calling between() now and then (to drain a pipe); a child over either
+// bound is killed and reaped. Returns its exit status (128 + the signal that ended it), or -1
+// when it was killed for a hang.
+constexpr int boundwallseconds = 240;
+int waitbounded(pid_t pid, int cpulimit, int wallseconds = boundwallseconds, const std::function<void()>& between = {});
+double cpuseconds(pid_t pid);  // user and system time of a running or ended (unreaped) process
 std::vector<int16_t> tone(int ms, int rate = 22050, int hz = 440);  // a mono sine
 
 }  // namespace qmh

@@ -215,7 +215,10 @@ TEST(Audio, StreamedTitlePlaysPausesAndStopsOnADevice) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(pf::channelplaying(c));
   }
-  EXPECT_GT(pf::test::channelmixed(c), 0);  // the mixer really pulls the title
+  // The mixer really pulls the title, once a busy machine lets its thread run.
+  for (int i = 0; i < 12000 && pf::test::channelmixed(c) <= 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_GT(pf::test::channelmixed(c), 0);
   pf::pausechannel(c);
   EXPECT_FALSE(pf::channelplaying(c));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));

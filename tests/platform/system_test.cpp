@@ -59,6 +59,28 @@ TEST(System, ASecondInstanceIsRefused) {
   pf::test::releaseinstance(other);
 }
 
+// Two copies started at the same instant both find the folder missing; the one that makes it
+// may lose the lock to the other, which finds the folder there. What the held folder holds
+// decides: nothing at all is a first run, anything else a later one.
+TEST(System, AFirstRunIsTheHeldFolderEmptyWhoeverMadeIt) {
+  namespace fs = std::filesystem;
+  qmh::Session s;
+  const std::string folder = qmh::path("data/") + gamefolder;
+  fs::create_directories(folder);  // made by a copy that then lost the lock
+  EXPECT_EQ(pf::singleinstance(folder), pf::instancemade);
+  pf::test::releaseinstance(folder);
+  for (const char* left : {"settings.txt", "settings.txt.tmp-Ab12Cd", ".hidden"}) {
+    SCOPED_TRACE(left);
+    qmh::writefile(folder + left, "");
+    EXPECT_EQ(pf::singleinstance(folder), pf::instanceheld);
+    pf::test::releaseinstance(folder);
+    fs::remove(folder + left);
+  }
+  fs::create_directory(folder + "sub");
+  EXPECT_EQ(pf::singleinstance(folder), pf::instanceheld);
+  pf::test::releaseinstance(folder);
+}
+
 // Whatever path a copy takes to the save folder, letter case, a link from a second base, odd
 // things where a lock file might be looked for, or any runtime folder, it meets the one lock.
 TEST(System, EveryPathToTheSaveFolderMeetsTheOneLock) {
@@ -88,6 +110,7 @@ TEST(System, EveryPathToTheSaveFolderMeetsTheOneLock) {
     o.make(qmh::path(o.base) + "/mj1.lock");
     fs::create_directory_symlink(base + "dovevevozad", qmh::path(o.base) + "/dovevevozad");
   }
+  qmh::writefile(folder + "settings.txt", "a later run");
   const std::vector<std::string> before = entries(qmh::dir());
   ASSERT_EQ(pf::singleinstance(folder), pf::instanceheld);
   struct Case {
@@ -154,6 +177,7 @@ TEST(System, TheLockNeedsNoWritableFolder) {
   qmh::Session s;
   const std::string folder = qmh::path("data/") + gamefolder;
   std::filesystem::create_directories(folder);
+  qmh::writefile(folder + "settings.txt", "a later run");
   if (!qmh::handover(qmh::dir())) GTEST_SKIP() << "the ordinary user cannot reach " << qmh::dir();
   chmod(qmh::path("data").c_str(), 0555);
   chmod(folder.c_str(), 0555);
