@@ -2,17 +2,20 @@
 # The Debian package, checked as CI checks it (after make test, which leaves build/quillmere):
 # make deb; lintian finds no error in the .deb; the menu entry and the metainfo validate; the
 # package is unpacked into a scratch root (dpkg -x: nothing is installed on the machine), its
-# links are relative and it runs from there: started from another folder with the headless set-up
-# it plays the recorded playthrough (tests/adventure/playthrough/) to the recorded profiles, as
-# the build folder's program does beside it, and a copy of it and a copy of build/quillmere share one save folder's
-# lock, either one started first. tools/package_check.sh --no-build checks the .deb in build/deb/
-# as it is.
+# links are relative and it runs from there. Started from another folder with the headless
+# set-up, the unpacked program plays the recorded playthrough (tests/adventure/playthrough/) to
+# the recorded profiles, as the build folder's program does beside it; and a copy of it and one
+# of build/quillmere share one save folder's lock, whichever starts first.
+# tools/package_check.sh --no-build checks the .deb in build/deb/ as it is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$PWD
 [ "${1:-}" = "--no-build" ] || make deb
 debs=(build/deb/*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "package: want one .deb in build/deb/" >&2; exit 1; }
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+  echo "package: want one .deb in build/deb/" >&2
+  exit 1
+fi
 deb=$src/${debs[0]}
 [ -x build/quillmere ] || { echo "package: build/quillmere is missing (make build)" >&2; exit 1; }
 id=io.github.quillmere.Quillmere
@@ -90,7 +93,11 @@ lock() {
   # The first copy holds the lock before it writes its first settings.
   local waited=0
   until [ -f "$(savefolder "$home")/settings.txt" ]; do
-    kill -0 "$pid" 2>/dev/null || { echo "package: $first ended before it saved" >&2; exit 1; }
+    if ! kill -0 "$pid" 2>/dev/null; then
+      echo "package: $first ended before it saved, saying:" >&2
+      cat "$home.first.txt" >&2
+      exit 1
+    fi
     [ $waited -lt 1200 ] || { echo "package: $first saved nothing in two minutes" >&2; exit 1; }
     sleep 0.1
     waited=$((waited + 1))
