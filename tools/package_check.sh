@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The Debian package, checked as CI checks it (after make test, which leaves build/quillmere):
-# make deb; lintian finds no error in the .deb; the menu entry and the metainfo validate; the
-# package is unpacked into a scratch root (dpkg -x: nothing is installed on the machine), its
-# links are relative and it runs from there. Started from another folder with the headless
-# set-up, the unpacked program plays the recorded playthrough (tests/adventure/playthrough/) to
-# the recorded profiles, as the build folder's program does beside it; and a copy of it and one
-# of build/quillmere share one save folder's lock, whichever starts first.
-# tools/package_check.sh --no-build checks the .deb in build/deb/ as it is.
+# make deb; lintian finds no error in the .deb; the menu entry and the metainfo validate and name
+# the command, icons and window class the package has. It is unpacked into a scratch root
+# (dpkg -x: nothing is installed on the machine), its links are relative and it runs from there:
+# started from another folder with the headless set-up, the unpacked program plays the recorded
+# playthrough (tests/adventure/playthrough/) to the recorded profiles, as the build folder's
+# program does beside it; and a copy of it and one of build/quillmere share one save folder's
+# lock, whichever starts first. tools/package_check.sh --no-build checks the .deb in build/deb/
+# as it is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$PWD
@@ -38,6 +39,18 @@ dpkg -x "$deb" "$root"
 say "desktop-file-validate, appstreamcli validate"
 desktop-file-validate "$root/usr/share/applications/$id.desktop"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml"
+
+# The validators see each file alone: the entry names the command, the icon and the window's
+# class (SDL's WM_CLASS is the program's file name), the metainfo the entry.
+desktop=$root/usr/share/applications/$id.desktop
+for want in "Exec=quillmere" "Icon=$id" "StartupWMClass=$(basename "$(readlink -f "$root/usr/games/quillmere")")"; do
+  grep -qxF "$want" "$desktop" || { echo "package: the menu entry lacks $want" >&2; exit 1; }
+done
+for n in 16 22 24 32 48 64 128 256; do
+  [ -f "$root/usr/share/icons/hicolor/${n}x$n/apps/$id.png" ] || { echo "package: no ${n}x$n icon" >&2; exit 1; }
+done
+grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$root/usr/share/metainfo/$id.metainfo.xml" ||
+  { echo "package: the metainfo does not launch $id.desktop" >&2; exit 1; }
 
 # A link that names an absolute path would lead out of the unpacked tree.
 absolute=$(find "$root" -type l -lname '/*')
