@@ -6,6 +6,7 @@
 # make fuzz  - every fuzz target of fuzz/ for FUZZ_TIME seconds each (clang, libFuzzer, in build-fuzz/)
 # make fuzz-smoke - every fuzz target briefly over its checked-in corpus (CI)
 # make bench - every benchmark program of bench/
+# make deb   - the Debian package, built from a copy of the tree in build-deb/, into build/deb/
 # make clean - remove every build folder
 
 # Build and test jobs: make's own -jN where given (make -j4 build), else JOBS=N, else one a core.
@@ -30,7 +31,7 @@ FUZZ_SMOKE_TIME ?= 5
 FUZZ_JOBS ?= 1
 FUZZ_TARGETS ?= $(patsubst fuzz/%.cpp,%,$(filter-out fuzz/fuzzing.cpp,$(wildcard fuzz/*.cpp)))
 
-.PHONY: deps configure build run test test-tsan bench clean fuzz-build fuzz fuzz-smoke
+.PHONY: deps configure build run test test-tsan bench deb clean fuzz-build fuzz fuzz-smoke
 
 deps:
 	@tools/deps.sh
@@ -54,6 +55,9 @@ bench: deps build
 	  "$$b" || { echo "$$b ended with status $$?" >&2; failed=1; }; \
 	done; exit $$failed
 
+deb: deps
+	JOBS=$(JOBS) tools/deb.sh
+
 test-tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -DQM_TSAN=ON -DQM_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(sort $(foreach t,$(TSAN_TESTS),$(firstword $(subst :, ,$(t)))))
@@ -74,4 +78,4 @@ fuzz-smoke: fuzz-build
 	@printf '%s\n' $(FUZZ_TARGETS) | xargs -P $(FUZZ_JOBS) -I{} tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_TIME) {}
 
 clean:
-	rm -rf build build-asan build-tsan build-fuzz
+	rm -rf build build-asan build-tsan build-fuzz build-deb

@@ -226,6 +226,51 @@ TEST(ArtFiles, IconIsAValid32PixelIco) {
   EXPECT_TRUE(pf::seticon("icon32.ico"));
 }
 
+// The icons of the desktop's menu are the window icon's drawing at each size of the theme: at 32
+// pixels the very pixels of icon32.ico, larger and smaller ones the same shape scaled, and the
+// same bytes on every build.
+TEST(ArtFiles, DesktopIconsAreTheWindowIconAtEverySize) {
+  auto icon = [](const std::string& folder, int n) {
+    std::string s = std::to_string(n);
+    return folder + "/" + s + "x" + s + "/apps/" + QM_APP_ID + ".png";
+  };
+  const int sizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+  std::string b = slurp("icon32.ico");
+  ASSERT_EQ(b.size(), 22u + 40u + 32u * 32u * 4u + 4u * 32u);
+  double cover32 = 0;
+  for (int y = 0; y < 32; y++)
+    for (int x = 0; x < 32; x++) cover32 += uint8_t(b[62 + ((31 - y) * 32 + x) * 4 + 3]) / 255.0 / 1024.0;
+  ASSERT_GT(cover32, 0.3);
+  for (int n : sizes) {
+    Pixels p = readpng(icon(QM_ART_APPICONS, n));
+    ASSERT_EQ(p.w, n) << n;
+    ASSERT_EQ(p.h, n) << n;
+    ASSERT_TRUE(p.alpha) << n;
+    double cover = 0;
+    for (int y = 0; y < n; y++)
+      for (int x = 0; x < n; x++) cover += p.a(x, y) / 255.0 / (double(n) * n);
+    EXPECT_NEAR(cover, cover32, 0.04) << n;
+    if (n != 32) continue;
+    // The ico keeps colours divided by alpha rounding down, the PNG to the nearest.
+    int off = 0;
+    for (int y = 0; y < 32 && !off; y++)
+      for (int x = 0; x < 32 && !off; x++) {
+        const uint8_t* q = reinterpret_cast<const uint8_t*>(&b[62 + ((31 - y) * 32 + x) * 4]);  // B G R A
+        const uint8_t* r = &p.rgba[(size_t(y) * 32 + x) * 4];
+        bool same = r[3] == q[3];
+        for (int k = 0; k < 3 && same && q[3] > 0; k++) same = std::abs(int(r[k]) - int(q[2 - k])) <= 1;
+        if (!same) off = y * 32 + x + 1;
+      }
+    EXPECT_EQ(off, 0) << "pixel " << (off - 1) % 32 << ", " << (off - 1) / 32 << " differs from icon32.ico";
+  }
+  qmh::Session s;
+  std::string again = s.dir() + "/icons";
+  std::string cmd = std::string(QM_ART_GENERATORS) + "/gen_appicons " + again + " " + QM_APP_ID;
+  for (int n : sizes) cmd += " " + std::to_string(n);
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  for (int n : sizes) EXPECT_TRUE(slurp(icon(again, n)) == slurp(icon(QM_ART_APPICONS, n))) << n;
+}
+
 // The pictures whose shape matters to the game.
 TEST(ArtShapes, PointerProbesCursorTilesAndMasks) {
   // the cursor is drawn with its top-left corner at the pointer: the tip is opaque there

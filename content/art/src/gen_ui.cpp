@@ -566,17 +566,7 @@ static void holders() {
 // icon32.ico: one 32 x 32 entry, 32-bit BGRA bitmap with its AND mask.
 static void icon() {
   Canvas c(32, 32);
-  cairo_t* cr = c.cr;
-  roundrect(cr, 7, 2, 22, 28, 4);
-  colour(cr, pal::bone);
-  cairo_fill(cr);
-  roundrect(cr, 4, 4, 22, 26, 4);
-  colour(cr, pal::ivory);
-  cairo_fill_preserve(cr);
-  colour(cr, pal::ink);
-  cairo_set_line_width(cr, 1.2);
-  cairo_stroke(cr);
-  quill(cr, 9, 25, 24, 7, 5, pal::jade);
+  gameicon(c.cr);
   uint32_t* p = c.px();
   std::vector<uint8_t> f;
   auto u16 = [&](int v) { f.push_back(v & 255), f.push_back((v >> 8) & 255); };

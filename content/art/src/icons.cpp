@@ -395,4 +395,17 @@ void landscape(cairo_t* cr, int w, int h, const Scene& s) {
     }
 }
 
+void gameicon(cairo_t* cr) {
+  roundrect(cr, 7, 2, 22, 28, 4);
+  colour(cr, pal::bone);
+  cairo_fill(cr);
+  roundrect(cr, 4, 4, 22, 26, 4);
+  colour(cr, pal::ivory);
+  cairo_fill_preserve(cr);
+  colour(cr, pal::ink);
+  cairo_set_line_width(cr, 1.2);
+  cairo_stroke(cr);
+  quill(cr, 9, 25, 24, 7, 5, pal::jade);
+}
+
 }  // namespace art

@@ -1,6 +1,6 @@
 #pragma once
 // Small vector emblems shared by several generators: the four power-up symbols, the lady of the
-// lake, and the game's title lettering.
+// lake, the game's title lettering and its icon.
 #include "art.h"
 
 namespace art {
@@ -25,6 +25,10 @@ struct Scene {
   int seed = 1;
 };
 void landscape(cairo_t* cr, int w, int h, const Scene& s);
+
+// The game's icon, a tile with a quill across it, drawn on 32 x 32 units: the window's icon32.ico
+// and, scaled, the icons of the desktop's menu.
+void gameicon(cairo_t* cr);
 
 // A pen stroke of a feather quill from (x0, y0) (the nib) to (x1, y1).
 void quill(cairo_t* cr, double x0, double y0, double x1, double y1, double width, Rgb c);
