@@ -9,6 +9,7 @@
 // hold several megabytes of the process for formats the game never plays.
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -81,18 +82,15 @@ struct Limiter {
   int64_t queueframe[queuering] = {};  // the monotone queue
   int64_t queueneed[queuering] = {};
   int queuefront = 0, queuesize = 0;
-  int64_t released = unity;        // the gain after hold and release
-  int64_t recent[lookahead] = {};  // the last lookahead of them, and their sum
-  int64_t recentsum = 0;
+  int64_t released = unity;   // the gain after hold and release
+  int64_t recent[lookahead];  // the last lookahead of them, and their sum
+  int64_t recentsum = unity * lookahead;
+  Limiter() { std::fill(std::begin(recent), std::end(recent), unity); }
 };
+// At rest from the first pass on, before any reset.
 Limiter& limiter = *new Limiter;
 
-void restlimiter() {
-  Limiter& q = limiter;
-  q = Limiter();
-  for (int64_t& g : q.recent) g = unity;
-  q.recentsum = unity * lookahead;
-}
+void restlimiter() { limiter = Limiter(); }
 
 struct Locked {
   Locked() {
