@@ -367,7 +367,7 @@ void savesettings(int how) {
   }
   if (savingoff == 1) return;
   if (settingslocked == 1) {
-    pf::print("settings.txt is not saved: it could not be read at start");
+    pf::notsaved(userpath + "settings.txt", "settings.txt is not saved: it could not be read at start");
     return;
   }
   pf::File f = pf::openwrite(userpath + "settings.txt");

@@ -134,7 +134,9 @@ std::string openerror();                                              // why the
 int64_t filesize(File f);                                             // on disk; may be more than was read
 int removetemps(const std::string& folder, const std::string& name);  // "<name>.tmp-XXXXXX"
                                                                       // left by interrupted writes; how many
-File openwrite(const std::string& path);                              // temp file, renamed into place by closefile
+// A save of path that did not happen, said in one console line once, until path is written again.
+void notsaved(const std::string& path, const std::string& line);
+File openwrite(const std::string& path);  // temp file, renamed into place by closefile
 bool endoffile(File f);
 bool shortread(File f);   // a read went past the end (it gave 0 or "")
 int32_t readint(File f);  // 0 past the end

@@ -46,9 +46,13 @@ FileRec* file(File f, bool writing) {
   return r.used && r.writing == writing ? &r : nullptr;
 }
 
-void writefailed(const std::string& target, const std::string& line) {
-  if (failuresaid.insert(target).second) print(line);
+}  // namespace
+
+void notsaved(const std::string& path, const std::string& line) {
+  if (failuresaid.insert(path).second) print(line);
 }
+
+namespace {
 
 File newfile() {
   for (size_t i = 0; i < files.size(); ++i)
@@ -323,13 +327,13 @@ int removetemps(const std::string& folder, const std::string& name) {
 File openwrite(const std::string& path) {
   std::string p = resolvepath(path);
   if (p.empty() || p.back() == '/') {
-    writefailed(p, "Cannot write " + path + ": no file name");
+    notsaved(p, "Cannot write " + path + ": no file name");
     return 0;
   }
   size_t slash = p.find_last_of('/');
   std::string dir = slash == std::string::npos ? "." : p.substr(0, slash == 0 ? 1 : slash);
   if (!direxists(dir)) {
-    writefailed(p, "Cannot write " + path + ": no folder");
+    notsaved(p, "Cannot write " + path + ": no folder");
     return 0;
   }
   File f = newfile();
@@ -431,7 +435,7 @@ bool closefile(File f) {
   const bool hadold = exists(target);
   std::string why;
   auto failed = [&] {
-    writefailed(target, "Cannot write " + target + ": " + why + (hadold ? "; the old file is kept" : ""));
+    notsaved(target, "Cannot write " + target + ": " + why + (hadold ? "; the old file is kept" : ""));
     return false;
   };
   std::string tmpl = target + ".tmp-XXXXXX";

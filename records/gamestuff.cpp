@@ -262,7 +262,7 @@ void savebesttimes() {
   const std::string file = userpath + "besttimes.ppp";
   if (savingoff == 1) return;
   if (besttimeslocked == 1) {
-    pf::print("savebesttimes: " + file + " is not saved: it could not be read at start");
+    pf::notsaved(file, "savebesttimes: " + file + " is not saved: it could not be read at start");
     return;
   }
   pf::File f = pf::openwrite(file);

@@ -167,7 +167,7 @@ void writeprofile(int i) {
   if (savingoff == 1) return;
   const std::string file = profilefile(i);
   if (playerlocked[i] == 1) {
-    pf::print("saveplayer: " + file + " is not saved: it could not be read at start");
+    pf::notsaved(file, "saveplayer: " + file + " is not saved: it could not be read at start");
     return;
   }
   pf::File f = pf::openwrite(file);

@@ -399,15 +399,24 @@ TEST_F(SaveFolder, ASaveFolderThatIsAFileOrReadOnlyLosesNothing) {
   EXPECT_EQ(qmh::readfile(folder), "not a folder");
 }
 
+// Left alone however often the game saves: each time the window goes to the background, which
+// saves the settings; a file not saved is said once.
 TEST_F(SaveFolder, SaveFilesThatAreFoldersAreLeftAsTheyAre) {
   for (const char* n : {"players5.ppp", "settings.txt", "besttimes.ppp"}) {
     fs::remove(savefolder() + n);
     fs::create_directory(savefolder() + n);
     qmh::writefile(savefolder() + n + "/inside", "kept");
   }
+  ASSERT_TRUE(qmh::writefile(qmh::dir() + "/away.txt",
+                             "400 focuslost\n450 focusgained\n460 click 400 300\n600 focuslost\n"
+                             "650 focusgained\n660 click 400 300\n800 focuslost\n"));
   auto before = contents();
-  Result r = run({"QM_FRAME_LIMIT=60"});
+  Result r = run({"QM_FRAME_LIMIT=1000", "QM_INPUT=" + qmh::dir() + "/away.txt"});
   EXPECT_EQ(r.status, 0) << r.out;
+  const std::string notsaved = "settings.txt is not saved: it could not be read at start\n";
+  size_t at = r.out.find(notsaved);
+  EXPECT_NE(at, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find(notsaved, at + notsaved.size()), std::string::npos) << r.out;
   for (const char* n : {"players5.ppp", "settings.txt", "besttimes.ppp"}) {
     EXPECT_NE(r.out.find(n), std::string::npos) << n << "\n" << r.out;
     EXPECT_TRUE(fs::is_directory(savefolder() + n)) << n;
