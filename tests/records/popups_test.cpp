@@ -382,18 +382,32 @@ TEST(Champions, RankedByLevelThenSlot) {
   EXPECT_EQ(qm::champp[8], 0);
 }
 
+// The champions pop-up with the fonts, texts and pictures of the data folder; the table picture
+// is the test's to draw or leave out.
+class ChampionsTable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qm::loadfonts();
+    qm::loadcodetexts();
+    ASSERT_NE(qm::ddfont[7], 0) << "the font strips are missing from the data folder";
+    qm::ddpopupmedium = pf::loadimage("data/UI/popupmedium.png");
+    table = pf::loadimage("data/UI/scores.png");
+    ASSERT_NE(table, 0);
+    pf::centrehandle(qm::ddpopupmedium);
+    pf::centrehandle(table);
+  }
+  void TearDown() override {
+    qm::ddscores = 0;
+    pf::freeimage(table);
+    pf::freeimage(qm::ddpopupmedium);
+  }
+  qmh::Session s;
+  pf::Image table = 0;
+};
+
 // Drawn from the data folder, the table picture leaves the column heads above it whole: it
 // changes none of their letters' pixels.
-TEST(Champions, TheTableLeavesTheColumnHeadsWhole) {
-  qmh::Session s;
-  qm::loadfonts();
-  qm::loadcodetexts();
-  ASSERT_NE(qm::ddfont[7], 0) << "the font strips are missing from the data folder";
-  qm::ddpopupmedium = pf::loadimage("data/UI/popupmedium.png");
-  pf::Image table = pf::loadimage("data/UI/scores.png");
-  ASSERT_NE(table, 0);
-  pf::centrehandle(qm::ddpopupmedium);
-  pf::centrehandle(table);
+TEST_F(ChampionsTable, LeavesTheColumnHeadsWhole) {
   const int heads[] = {387, 388, 389, 390};  // rank, name, levels, points
   std::u16string words[4];
   for (int k = 0; k < 4; ++k) words[k] = qm::tt_text[heads[k]];
@@ -413,24 +427,12 @@ TEST(Champions, TheTableLeavesTheColumnHeadsWhole) {
   }
   EXPECT_GT(letters, 200);
   EXPECT_EQ(covered, 0) << "of " << letters << " letter pixels of the heads";
-  qm::ddscores = 0;
-  pf::freeimage(table);
-  pf::freeimage(qm::ddpopupmedium);
 }
 
 // Each row of the champions table stands on a stripe of its own: the picture's stripes take
 // turns a row at a time, each row's letters (capitals, accents and descenders) lie wholly on
 // one, and the edge between two stripes runs in the gap between two rows' letters.
-TEST(Champions, EachRowStandsOnAStripeOfItsOwn) {
-  qmh::Session s;
-  qm::loadfonts();
-  qm::loadcodetexts();
-  ASSERT_NE(qm::ddfont[7], 0) << "the font strips are missing from the data folder";
-  qm::ddpopupmedium = pf::loadimage("data/UI/popupmedium.png");
-  pf::Image table = pf::loadimage("data/UI/scores.png");
-  ASSERT_NE(table, 0);
-  pf::centrehandle(qm::ddpopupmedium);
-  pf::centrehandle(table);
+TEST_F(ChampionsTable, StandsEachRowOnAStripeOfItsOwn) {
   for (int n = 1; n <= 15; ++n) {
     qm::player[n] = n <= 7 ? u"\u00c4gypj\u00e9 Qy" + qm::u16(std::to_string(n).c_str()) : u"";
     qm::playernextlevel[n] = 20 - n;
@@ -474,9 +476,6 @@ TEST(Champions, EachRowStandsOnAStripeOfItsOwn) {
       EXPECT_EQ(lit, i % 2 == 0) << "row " << i + 1 << " (letters " << inktop[i] << ".." << inkbottom[i]
                                  << ") crosses a stripe's edge at y " << y;
     }
-  qm::ddscores = 0;
-  pf::freeimage(table);
-  pf::freeimage(qm::ddpopupmedium);
 }
 
 TEST_F(Popups, ChampionsOkClosesAndEndsTheLoseSequence) {
