@@ -2,7 +2,7 @@
 # make run   - install what is missing, build, start the game
 # make test  - the same, then run every test
 # make test SANITIZE=1 - the tests again with AddressSanitizer and UBSan, in build-asan/
-# make test-tsan - the tests of the decoding worker and the audio opener under ThreadSanitizer, in build-tsan/
+# make test-tsan - the tests of the decoding worker and the audio opener under ThreadSanitizer, side by side, in build-tsan/
 # make fuzz  - every fuzz target of fuzz/ for FUZZ_TIME seconds each (clang, libFuzzer, in build-fuzz/)
 # make fuzz-smoke - every fuzz target briefly over its checked-in corpus (CI)
 # make bench - every benchmark program of bench/
@@ -61,9 +61,12 @@ deb: deps
 test-tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -DQM_TSAN=ON -DQM_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(sort $(foreach t,$(TSAN_TESTS),$(firstword $(subst :, ,$(t)))))
-	cd $(TSAN_BUILD) && for r in $(TSAN_TESTS); do p=$${r%%:*}; f=$${r#"$$p"}; f=$${f#:}; \
-	  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./$$p --gtest_brief=1 --gtest_filter="$${f:-*}" \
-	    || exit 1; done
+	cd $(TSAN_BUILD) && n=0; pids=; for r in $(TSAN_TESTS); do p=$${r%%:*}; f=$${r#"$$p"}; f=$${f#:}; \
+	  n=$$((n + 1)); TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	    ./$$p --gtest_brief=1 --gtest_filter="$${f:-*}" >tsan-$$n.log 2>&1 & pids="$$pids $$!"; done; \
+	status=0; n=0; set -- $$pids; for r in $(TSAN_TESTS); do n=$$((n + 1)); \
+	  if wait $$1; then cat tsan-$$n.log; else cat tsan-$$n.log; echo "$$r failed under ThreadSanitizer" >&2; status=1; fi; \
+	  shift; done; exit $$status
 
 fuzz-build: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DQM_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
